@@ -1,0 +1,122 @@
+#include "File.h"
+
+#include "FileError.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+int openOrThrow(const std::string& path, int flags) {
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throwFileError(errno, path);
+    return fd;
+}
+
+} // namespace
+
+File File::openRead(const std::string& path) { return File(openOrThrow(path, O_RDONLY), path); }
+
+File File::create(const std::string& path) {
+    return File(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC), path);
+}
+
+File File::append(const std::string& path) {
+    return File(openOrThrow(path, O_WRONLY | O_CREAT | O_APPEND), path);
+}
+
+File::File(File&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_kernelCopy(other.m_kernelCopy) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+        m_kernelCopy = other.m_kernelCopy;
+    }
+    return *this;
+}
+
+File::~File() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::size_t File::read(void* buffer, std::size_t size) {
+    for (;;) {
+        ssize_t n = ::read(m_fd, buffer, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throwFileError(errno, m_path);
+    }
+}
+
+void File::writeAll(const void* data, std::size_t size) {
+    auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(m_fd, bytes, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throwFileError(errno, m_path);
+        }
+        // A write that stores nothing without an error means the medium is full.
+        if (n == 0)
+            throwFileError(ENOSPC, m_path);
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+std::int64_t File::copyTo(File& out, std::int64_t bytes) {
+    if (bytes <= 0)
+        return 0;
+    while (m_kernelCopy) {
+        ssize_t n = ::copy_file_range(m_fd, nullptr, out.m_fd, nullptr, static_cast<std::size_t>(bytes), 0);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        // These say the kernel cannot copy between these two files; anything else is a real failure.
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) {
+            m_kernelCopy = false;
+            break;
+        }
+        int err = errno;
+        // The kernel does not say which side failed: a read error names the source.
+        throwFileError(err, (err == ENOSPC || err == EDQUOT || err == EFBIG) ? out.m_path : m_path);
+    }
+    return copyThroughBuffer(out, bytes);
+}
+
+std::int64_t File::copyThroughBuffer(File& out, std::int64_t bytes) {
+    char buffer[2048];
+    std::int64_t moved = 0;
+    while (moved < bytes) {
+        auto want = static_cast<std::size_t>(std::min<std::int64_t>(sizeof buffer, bytes - moved));
+        std::size_t got = read(buffer, want);
+        if (got == 0)
+            break;
+        out.writeAll(buffer, got);
+        moved += static_cast<std::int64_t>(got);
+    }
+    return moved;
+}
+
+void File::close() {
+    if (m_fd < 0)
+        return;
+    int fd = std::exchange(m_fd, -1);
+    if (::close(fd) != 0 && errno != EINTR)
+        throwFileError(errno, m_path);
+}
+
+} // namespace platform

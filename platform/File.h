@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// An open file, closed when it goes out of scope. Every failure throws FileError.
+class File {
+public:
+    static File openRead(const std::string& path);
+    // Creates the file empty, replacing any file of that name.
+    static File create(const std::string& path);
+    // Opens for appending, creating the file when absent.
+    static File append(const std::string& path);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    // Reads up to size bytes; 0 at the end of the file.
+    std::size_t read(void* buffer, std::size_t size);
+    void writeAll(const void* data, std::size_t size);
+    void writeAll(const std::string& text) { writeAll(text.data(), text.size()); }
+    // Moves up to bytes from this file's position to the end of out, in the kernel
+    // where the file systems allow it; returns the count moved, 0 at the end.
+    std::int64_t copyTo(File& out, std::int64_t bytes);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    const std::string& path() const { return m_path; }
+
+private:
+    File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
+
+    int m_fd = -1;
+    std::string m_path;
+    bool m_kernelCopy = true;
+};
+
+} // namespace platform

@@ -1,0 +1,105 @@
+#include "FileSystem.h"
+
+#include "File.h"
+#include "FileError.h"
+#include "Paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool folderExists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::int64_t fileSize(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        throwFileError(errno, path);
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+bool isReadOnly(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+}
+
+void clearReadOnly(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+bool removeFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+
+void eraseFile(const std::string& path) {
+    if (::unlink(path.c_str()) != 0)
+        throwFileError(errno, path);
+}
+
+bool copyFile(const std::string& from, const std::string& to) noexcept {
+    try {
+        struct stat a {}, b {};
+        if (::stat(from.c_str(), &a) != 0 || S_ISDIR(a.st_mode))
+            return false;
+        if (::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+            return false;
+        File in = File::openRead(from);
+        File out = File::create(to);
+        while (in.copyTo(out, std::int64_t{1} << 30) > 0) {
+        }
+        out.close();
+        ::chmod(to.c_str(), a.st_mode & 07777);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+std::int64_t freeSpaceOf(const std::string& path) {
+    std::string probe = folderExists(path) ? path : directoryOf(absolutePath(path));
+    struct statvfs fs {};
+    if (probe.empty() || ::statvfs(probe.c_str(), &fs) != 0)
+        return -1;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
+std::string programPath() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string programFolder() { return directoryOf(programPath()); }
+
+std::string currentFolder() {
+    std::error_code ec;
+    auto cwd = std::filesystem::current_path(ec);
+    return ec ? std::string("/") : cwd.string();
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::filesystem::path p(path);
+    if (p.is_relative())
+        p = std::filesystem::path(currentFolder()) / p;
+    std::string result = p.lexically_normal().string();
+    // lexically_normal keeps a trailing "/" for a folder; the file form has none.
+    if (result.size() > 1 && result.back() == '/' && path.back() != '/')
+        result.pop_back();
+    return result;
+}
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace slice {
+
+class Host;
+
+// Five switches read from the settings at start; true when the setting reads "Ok".
+struct CompanionDefaults {
+    bool batchByDefault = false;
+    bool noScriptByDefault = false;
+    bool copyRebuilderByDefault = false;
+    bool readmeCountLine = false;
+    bool deleteSourceByDefault = false;
+};
+
+// One split's choices from the split options dialog: each toggle inverts its default.
+struct CompanionToggles {
+    bool toggleBatch = false;
+    bool toggleScript = false;
+    bool toggleRebuilder = false;
+    bool toggleDeleteSource = false;
+    std::vector<std::string> readmeText;
+};
+
+// The web address in the readme footer.
+extern const char* const kMakerSite;
+
+// The rebuild batch file beside the slices; logs its path.
+void writeBatch(Host& host, const std::string& sourcePath, int sliceCount);
+// "lisezmoi.txt" beside the source, nothing when readmeLines is empty; logs its path.
+void writeReadme(Host& host, const std::string& sourcePath, const std::vector<std::string>& readmeLines,
+                 bool countLine, int sliceCount);
+// Copies "KerfLite.exe" from programFolder beside the slices, or shows
+// "Erreur dans la copie de KerfLite".
+void copyRebuilder(Host& host, const std::string& programFolder, const std::string& sourcePath);
+void deleteSource(Host& host, const std::string& sourcePath);
+
+} // namespace slice

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace slice {
+
+constexpr std::int64_t kBlockSize = 2048;
+constexpr int kCustomPreset = 13;
+
+// The split being prepared: the source, the size the user chose and what follows from it.
+struct SlicePlan {
+    std::string sourcePath;
+    std::string sourceName;
+    std::int64_t sourceSize = 0;
+    std::string sizeText;
+    int presetIndex = 4;
+    int customValue = 0;
+    std::string customUnit = "Ko";
+    bool confirmed = false;
+
+    std::string sliceSizeLabel;
+    std::int64_t blocksPerSlice = 0;
+    std::int64_t sliceBytes = 0;
+    int sliceCount = 0;
+    bool needsSplit = false;
+};
+
+struct SizePreset {
+    const char* caption; // the dialog's radio button
+    const char* label;   // what the log shows
+    std::int64_t blocksPerSlice;
+};
+
+// Rows 1 to 12 of the preset table; presets()[i - 1] is row i.
+const SizePreset* presets();
+constexpr int kPresetCount = 12;
+
+// Largest custom sizes whose slices stay below 2 GiB.
+constexpr int kMaxCustomKo = 2097149;
+constexpr int kMaxCustomMo = 2047;
+
+std::int64_t readFileSize(const std::string& path);
+std::string formatSize(std::int64_t bytes);
+void planSlices(SlicePlan& plan);
+
+} // namespace slice

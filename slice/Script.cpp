@@ -1,0 +1,42 @@
+#include "Script.h"
+
+#include "Host.h"
+#include "SliceSet.h"
+#include "platform/FileError.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+
+#include <climits>
+
+namespace slice {
+
+namespace {
+constexpr const char* kSection = "Kerf";
+}
+
+void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount) {
+    const std::string scriptPath = SliceSet::of(sourcePath).scriptPath();
+    platform::Profile profile(scriptPath);
+    const std::string target = platform::directoryOf(scriptPath) + platform::fileNameOf(sourcePath);
+    if (!profile.write(kSection, "NomOriginal", target) ||
+        !profile.write(kSection, "TailleOriginale", std::to_string(sourceSize)) ||
+        !profile.write(kSection, "Tranches", std::to_string(sliceCount)))
+        throw platform::UserError("Impossible d'écrire dans " + scriptPath);
+    host.log(scriptPath);
+}
+
+ScriptInfo readScript(const std::string& scriptPath) {
+    platform::Profile profile(scriptPath);
+    ScriptInfo info;
+    info.targetName = profile.readString(kSection, "NomOriginal", "c:\\");
+    info.targetSize = profile.readInteger(kSection, "TailleOriginale", 0);
+    std::int64_t count = profile.readInteger(kSection, "Tranches", 0);
+    info.sliceCount = (count < INT_MIN || count > INT_MAX) ? 0 : static_cast<int>(count);
+    return info;
+}
+
+std::string targetPathOf(const std::string& scriptPath, const ScriptInfo& info) {
+    return platform::directoryOf(scriptPath) + platform::foreignFileNameOf(info.targetName);
+}
+
+} // namespace slice

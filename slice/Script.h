@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace slice {
+
+class Host;
+
+// What a script file (".d") states about its slice set.
+struct ScriptInfo {
+    std::string targetName;      // NomOriginal: where the source stood when it was split
+    std::int64_t targetSize = 0; // TailleOriginale
+    int sliceCount = 0;          // Tranches
+};
+
+// Writes the script of the slice set made from sourcePath and logs its path.
+// Throws platform::UserError "Impossible d'écrire dans <script>" when it cannot.
+void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount);
+
+// Never fails: absent or unreadable keys give "c:\", 0 and 0.
+ScriptInfo readScript(const std::string& scriptPath);
+
+// The file the script rebuilds: the script's folder and the file-name part of
+// targetName, which may be a Windows path.
+std::string targetPathOf(const std::string& scriptPath, const ScriptInfo& info);
+
+} // namespace slice

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Companions.h"
+#include "EngineState.h"
+#include "Plan.h"
+
+#include <string>
+
+namespace slice {
+
+class Host;
+
+// Cuts a source into its slices and makes the companions. Entry order:
+// prepareSplit, then (when it returned true) the split options dialog fills
+// plan and toggles, then startSplit. File errors are caught in startSplit and
+// shown through the host.
+class SplitEngine {
+public:
+    SplitEngine(Host& host, EngineState& state, std::string programPath);
+
+    SlicePlan plan;
+    CompanionDefaults defaults;
+    CompanionToggles toggles;
+
+    bool prepareSplit(const std::string& sourcePath);
+    void startSplit(const std::string& sourcePath);
+    void checkSplitTargets(const std::string& sourcePath);
+    void splitSlices(const std::string& sourcePath);
+    void removeWrittenSlices(const std::string& sourcePath, int count);
+
+private:
+    Host& m_host;
+    EngineState& m_state;
+    std::string m_programPath;
+};
+
+} // namespace slice

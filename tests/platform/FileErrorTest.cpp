@@ -1,0 +1,47 @@
+#include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+TEST(FileError, MapsSystemErrorsToTheCodesAndTextsUsersSee) {
+    struct Row {
+        int err;
+        int code;
+        const char* text;
+    };
+    for (auto row : {Row{ENOENT, 2, "Fichier introuvable"}, Row{ENOTDIR, 3, "Nom de fichier incorrect"},
+                     Row{EMFILE, 4, "Trop de fichiers ouverts"}, Row{EROFS, 5, "Accès au fichier refusé"},
+                     Row{ENOSPC, 101, "Disque plein"}, Row{EFBIG, 101, "Disque plein"},
+                     Row{EIO, EIO, "Erreur E/S 5"}}) {
+        try {
+            platform::throwFileError(row.err, "x");
+        } catch (const platform::FileError& e) {
+            EXPECT_EQ(e.code(), row.code) << row.err;
+            EXPECT_STREQ(e.what(), row.text) << row.err;
+        }
+    }
+}
+
+TEST(File, ReportsTheFailuresOfRealFiles) {
+    try {
+        platform::File::openRead("/nonexistent-kerf/film.k01");
+        FAIL();
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.code(), 2);
+    }
+    auto full = platform::File::create("/dev/full");
+    EXPECT_THROW(full.writeAll(std::string(4096, 'x')), platform::FileError);
+    EXPECT_THROW(platform::File::create("/etc/passwd/under-a-file"), platform::FileError);
+}
+
+TEST(FileSystem, FreeSpaceIsReadFromTheFolderAndMinusOneWhenUnreadable) {
+    EXPECT_GT(platform::freeSpaceOf("/tmp/not-yet-there.avi"), 0);
+    EXPECT_EQ(platform::freeSpaceOf("/nonexistent-kerf/deeper/film.avi"), -1);
+}
+
+} // namespace
