@@ -3,7 +3,9 @@
 #include "FileError.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -79,6 +81,8 @@ void File::writeAll(const void* data, std::size_t size) {
 std::int64_t File::copyTo(File& out, std::int64_t bytes) {
     if (bytes <= 0)
         return 0;
+    if (std::int64_t skipped = skipHole(out, bytes); skipped > 0)
+        return skipped;
     while (m_kernelCopy) {
         ssize_t n = ::copy_file_range(m_fd, nullptr, out.m_fd, nullptr, static_cast<std::size_t>(bytes), 0);
         if (n >= 0)
@@ -95,6 +99,43 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
         throwFileError(err, (err == ENOSPC || err == EDQUOT || err == EFBIG) ? out.m_path : m_path);
     }
     return copyThroughBuffer(out, bytes);
+}
+
+std::int64_t File::size() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        throwFileError(errno, m_path);
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+// Copying the zeros of a sparse file would write every one of them; extending
+// out over the hole gives the same bytes at no cost.
+std::int64_t File::skipHole(File& out, std::int64_t bytes) {
+    struct stat in {}, to {};
+    if (::fstat(m_fd, &in) != 0 || ::fstat(out.m_fd, &to) != 0 || !S_ISREG(in.st_mode) || !S_ISREG(to.st_mode))
+        return 0;
+    off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
+    if (pos < 0 || pos >= in.st_size)
+        return 0;
+    off_t data = ::lseek(m_fd, pos, SEEK_DATA);
+    if (data < 0 && errno == ENXIO)
+        data = in.st_size;
+    // Restores the position whatever SEEK_DATA did, and gives up on file systems without it.
+    if (::lseek(m_fd, pos, SEEK_SET) != pos)
+        throwFileError(errno, m_path);
+    if (data <= pos)
+        return 0;
+    const std::int64_t hole = std::min<std::int64_t>(bytes, data - pos);
+    const off_t end = ::lseek(out.m_fd, 0, SEEK_END);
+    if (end < 0)
+        throwFileError(errno, out.m_path);
+    if (::ftruncate(out.m_fd, end + hole) != 0)
+        throwFileError(errno, out.m_path);
+    if (::lseek(out.m_fd, end + hole, SEEK_SET) < 0)
+        throwFileError(errno, out.m_path);
+    if (::lseek(m_fd, pos + hole, SEEK_SET) < 0)
+        throwFileError(errno, m_path);
+    return hole;
 }
 
 std::int64_t File::copyThroughBuffer(File& out, std::int64_t bytes) {

@@ -27,7 +27,10 @@ public:
     void writeAll(const std::string& text) { writeAll(text.data(), text.size()); }
     // Moves up to bytes from this file's position to the end of out, in the kernel
     // where the file systems allow it; returns the count moved, 0 at the end.
+    // A hole of the source stays a hole in out.
     std::int64_t copyTo(File& out, std::int64_t bytes);
+    // The current size of the open file.
+    std::int64_t size() const;
     void close();
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }
@@ -35,6 +38,7 @@ public:
 private:
     File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
+    std::int64_t skipHole(File& out, std::int64_t bytes);
 
     int m_fd = -1;
     std::string m_path;

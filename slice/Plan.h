@@ -40,6 +40,11 @@ constexpr int kPresetCount = 12;
 constexpr int kMaxCustomKo = 2097149;
 constexpr int kMaxCustomMo = 2047;
 
+// False for a custom size whose slice would not stay below 2 GiB; the dialog
+// and startSplit both refuse it with kCustomSizeTooLarge.
+bool customSizeFits(std::int64_t value, const std::string& unit);
+extern const char* const kCustomSizeTooLarge;
+
 std::int64_t readFileSize(const std::string& path);
 std::string formatSize(std::int64_t bytes);
 void planSlices(SlicePlan& plan);

@@ -1,0 +1,66 @@
+// kerf_bench split FILE PRESET   cuts FILE at preset row 1-12, script file written
+// kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
+#include "slice/Host.h"
+#include "slice/JoinEngine.h"
+#include "slice/SplitEngine.h"
+#include "platform/FileSystem.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Answers no, keeps quiet, and remembers whether anything went wrong.
+class SilentHost : public slice::Host {
+public:
+    bool failed = false;
+
+    void log(const std::string&) override {}
+    void setProgressMaximum(std::int64_t) override {}
+    void setProgressPosition(std::int64_t) override {}
+    void letEventsRun() override {}
+    void inform(const std::string& text) override { fail(text); }
+    bool ask(slice::QuestionKind, const std::string&) override { return false; }
+    void showError(const std::string& text) override { fail(text); }
+    void showSplitFileInfo(const std::string&, const std::string&) override {}
+
+private:
+    void fail(const std::string& text) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        failed = true;
+    }
+};
+
+int usage() {
+    std::fprintf(stderr, "usage: kerf_bench split FILE PRESET(1-12) | kerf_bench join SCRIPT\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return usage();
+    const std::string command = argv[1];
+    const std::string path = argv[2];
+    SilentHost host;
+    slice::EngineState state;
+    if (command == "split" && argc == 4) {
+        const int preset = std::atoi(argv[3]);
+        if (preset < 1 || preset > slice::kPresetCount)
+            return usage();
+        slice::SplitEngine engine(host, state, platform::programPath());
+        if (!engine.prepareSplit(path))
+            return 1;
+        engine.plan.presetIndex = preset;
+        engine.plan.confirmed = true;
+        engine.startSplit(path);
+    } else if (command == "join" && argc == 3) {
+        slice::JoinEngine engine(host, state);
+        engine.startJoin(path);
+    } else {
+        return usage();
+    }
+    return host.failed ? 1 : 0;
+}

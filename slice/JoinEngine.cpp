@@ -1,0 +1,174 @@
+#include "JoinEngine.h"
+
+#include "BusyScope.h"
+#include "Host.h"
+#include "Plan.h"
+#include "SliceSet.h"
+#include "Transfer.h"
+#include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#include <cctype>
+#include <limits>
+
+namespace slice {
+
+namespace {
+
+bool isSliceOf(const std::string& name, const SliceSet& set, int sliceCount) {
+    const std::string head = set.baseName + ".k";
+    if (name.size() <= head.size() || !platform::equalsNoCase(name.substr(0, head.size()), head))
+        return false;
+    const std::string digits = name.substr(head.size());
+    if (digits.size() > 9)
+        return false;
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+    const int n = std::stoi(digits);
+    return n >= 1 && n <= sliceCount && platform::equalsNoCase(name, set.baseName + sliceSuffix(n));
+}
+
+// Why the target cannot be rebuilt, or nothing. Rebuilding over the script or
+// a slice would delete it first and lose the only copy of its data.
+std::string targetProblem(const std::string& scriptPath, const ScriptInfo& info) {
+    const std::string name = platform::fileNameOf(targetPathOf(scriptPath, info));
+    if (name.empty() || name == "." || name == "..")
+        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + info.targetName +
+               ").";
+    const SliceSet set = SliceSet::of(scriptPath);
+    if (platform::equalsNoCase(name, platform::fileNameOf(scriptPath)) || isSliceOf(name, set, info.sliceCount))
+        return "Le fichier à reconstituer (" + name +
+               ") est le script ou une tranche de ce découpage : reconstitution impossible.";
+    return {};
+}
+
+} // namespace
+
+JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(state) {}
+
+void JoinEngine::startJoin(const std::string& scriptPath) {
+    try {
+        script = readScript(scriptPath);
+        m_host.log("Fichier ouvert :" + scriptPath);
+        m_host.log("Nom original :" + script.targetName);
+        m_host.log("Taille originale :" + std::to_string(script.targetSize) + "octet(s)");
+        m_host.log("Nombre de tranches :" + std::to_string(script.sliceCount));
+        if (std::string problem = targetProblem(scriptPath, script); !problem.empty()) {
+            m_host.inform(problem);
+            m_host.log("Arrêt.");
+            return;
+        }
+        m_host.log("Vérification de l'existence des tranches");
+        verifySlices(scriptPath);
+        if (!m_state.slicesVerified)
+            return;
+        m_host.log("Vérification OK.");
+        m_host.letEventsRun();
+        if (platform::freeSpaceOf(scriptPath) > script.targetSize)
+            joinSlices(scriptPath);
+        else
+            m_host.inform("Pas assez de place sur le disque");
+    } catch (const platform::UserError& e) {
+        m_host.showError(e.what());
+    }
+}
+
+void JoinEngine::verifySlices(const std::string& scriptPath) {
+    m_state.slicesVerified = true;
+    const SliceSet set = SliceSet::of(scriptPath);
+    for (int n = 1; n <= script.sliceCount; ++n) {
+        const std::string path = set.slicePath(n);
+        if (!platform::fileExists(path)) {
+            m_host.log("Il manque la tranche k" + sliceSuffix(n).substr(2));
+            m_state.slicesVerified = false;
+            return;
+        }
+        platform::unprotect(path);
+    }
+}
+
+void JoinEngine::joinSlices(const std::string& scriptPath) {
+    BusyScope busy(m_state);
+    const std::string target = targetPathOf(scriptPath, script);
+    Progress progress(m_host, script.targetSize);
+    if (platform::fileExists(target)) {
+        m_host.log("Le fichier à reconstituer existe déjà :" + target);
+        if (!m_host.ask(QuestionKind::Confirmation,
+                        "Le fichier à reconstituer existe déjà ! Voulez vous l'effacer ?")) {
+            m_host.log("Arrêt. ");
+            return;
+        }
+        platform::removeFile(target);
+    }
+    platform::File out = platform::File::create(target);
+    const SliceSet set = SliceSet::of(scriptPath);
+    std::int64_t written = 0;
+    for (int n = 1; n <= script.sliceCount; ++n) {
+        const std::string slicePath = set.slicePath(n);
+        platform::File slice = platform::File::openRead(slicePath);
+        const std::int64_t size = readFileSize(slicePath);
+        written += transfer(slice, out, std::numeric_limits<std::int64_t>::max(), m_host, progress);
+        m_host.log(slicePath + ": " + std::to_string(size) + " octet(s)");
+        slice.close();
+        m_host.letEventsRun();
+        if (m_state.stopRequested) {
+            progress.reset();
+            out.close();
+            m_host.log("Arrêt.");
+            m_state.stopRequested = false;
+            platform::removeFile(target);
+            return;
+        }
+    }
+    progress.reset();
+    out.close();
+    // A set that does not add up to the original must not look rebuilt, nor be
+    // offered for deletion: the slices may be the only good copy left.
+    if (script.targetSize != 0 && written != script.targetSize) {
+        m_host.log("Attention : le fichier reconstitué fait " + std::to_string(written) +
+                   " octet(s) au lieu des " + std::to_string(script.targetSize) +
+                   " octet(s) d'origine. Les tranches sont conservées.");
+        return;
+    }
+    m_host.log("...Ok");
+    if (m_host.ask(QuestionKind::Confirmation, buildDeleteQuestion(scriptPath)))
+        deleteSliceSet(scriptPath);
+}
+
+std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const {
+    const SliceSet set = SliceSet::of(scriptPath);
+    std::string text = "Voulez-vous effacer les tranches";
+    std::string items;
+    if (platform::fileExists(set.batchPath()))
+        items += ", le fichier Bat";
+    if (platform::fileExists(set.scriptPath()))
+        items += ", le script";
+    if (platform::fileExists(set.readmePath()))
+        items += ", le fichier lisezmoi.txt";
+    if (platform::fileExists(set.rebuilderPath()))
+        items += ", KerfLite";
+    if (!items.empty()) {
+        const auto comma = items.rfind(',');
+        items.replace(comma, 1, " et");
+    }
+    return text + items + " ?";
+}
+
+void JoinEngine::deleteSliceSet(const std::string& scriptPath) {
+    const SliceSet set = SliceSet::of(scriptPath);
+    platform::unprotect(scriptPath);
+    platform::removeFile(scriptPath);
+    for (int n = 1; n <= script.sliceCount; ++n)
+        platform::removeFile(set.slicePath(n));
+    for (const std::string& path : {set.batchPath(), set.readmePath(), set.rebuilderPath()}) {
+        if (platform::fileExists(path)) {
+            platform::unprotect(path);
+            platform::removeFile(path);
+        }
+    }
+}
+
+} // namespace slice

@@ -1,0 +1,138 @@
+#include "SplitEngine.h"
+
+#include "BusyScope.h"
+#include "Host.h"
+#include "Script.h"
+#include "SliceSet.h"
+#include "Transfer.h"
+#include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+namespace slice {
+
+SplitEngine::SplitEngine(Host& host, EngineState& state, std::string programPath)
+    : m_host(host), m_state(state), m_programPath(std::move(programPath)) {}
+
+bool SplitEngine::prepareSplit(const std::string& sourcePath) {
+    if (platform::equalsNoCase(platform::absolutePath(sourcePath), platform::absolutePath(m_programPath))) {
+        m_host.inform("Kerf ne peut pas ce couper lui même");
+        return false;
+    }
+    // A typed name that names nothing would only fail later, after the dialog.
+    if (!platform::fileExists(sourcePath)) {
+        m_host.showError(platform::fileErrorText(2));
+        return false;
+    }
+    try {
+        plan.sourceSize = readFileSize(sourcePath);
+    } catch (const platform::UserError& e) {
+        m_host.showError(e.what());
+        return false;
+    }
+    plan.sourcePath = sourcePath;
+    plan.sourceName = platform::fileNameOf(sourcePath);
+    plan.sizeText = formatSize(plan.sourceSize);
+    m_host.showSplitFileInfo("Fichier: " + plan.sourceName, "Taille: " + plan.sizeText);
+    if (!(platform::freeSpaceOf(sourcePath) > plan.sourceSize)) {
+        m_host.inform("Pas assez de place sur le disque");
+        return false;
+    }
+    return true;
+}
+
+void SplitEngine::startSplit(const std::string& sourcePath) {
+    if (!plan.confirmed)
+        return;
+    if (plan.presetIndex == kCustomPreset && !customSizeFits(plan.customValue, plan.customUnit)) {
+        m_host.inform(kCustomSizeTooLarge);
+        return;
+    }
+    planSlices(plan);
+    m_host.log("Taille maximum de la tranche :" + plan.sliceSizeLabel);
+    m_host.log("Nom du fichier : " + plan.sourceName);
+    m_host.log("Taille du fichier : " + std::to_string(plan.sourceSize) + " octet(s).");
+    if (!plan.needsSplit) {
+        m_host.inform("Pas besoin de couper");
+        return;
+    }
+    m_host.letEventsRun();
+    try {
+        checkSplitTargets(sourcePath);
+    } catch (const platform::UserError& e) {
+        m_host.showError(e.what());
+    }
+}
+
+void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
+    if (platform::isReadOnly(sourcePath)) {
+        if (!m_host.ask(QuestionKind::Warning,
+                        "Le fichier :" + sourcePath + " est en lecture seule.\r\nVoulez-Vous le déproteger?")) {
+            m_host.log("Arrêt.");
+            return;
+        }
+        platform::clearReadOnly(sourcePath);
+    }
+    const SliceSet set = SliceSet::of(sourcePath);
+    if (platform::fileExists(set.scriptPath()) || platform::fileExists(set.slicePath(1))) {
+        m_host.inform("Effacez les fichiers " + set.directory + set.baseName + ". d'extentions .d et .k* présents.");
+        m_host.log("Des tranches existent sûrement déjà.");
+        m_host.log("... Arrêt du processus. ");
+        return;
+    }
+    splitSlices(sourcePath);
+}
+
+void SplitEngine::splitSlices(const std::string& sourcePath) {
+    BusyScope busy(m_state);
+    m_host.log("Nombre de tranche : " + std::to_string(plan.sliceCount));
+    Progress progress(m_host, plan.sourceSize);
+    platform::File source = platform::File::openRead(sourcePath);
+    const SliceSet set = SliceSet::of(sourcePath);
+    const std::int64_t end = source.size();
+    std::int64_t position = 0;
+    int n = 1;
+    while (position < end) {
+        const std::string slicePath = set.slicePath(n);
+        platform::File slice = platform::File::create(slicePath);
+        const std::int64_t moved = transfer(source, slice, plan.sliceBytes, m_host, progress);
+        slice.close();
+        m_host.log(slicePath + ": " + std::to_string(readFileSize(slicePath)) + " octet(s)");
+        // A source that shrank under us ends the loop where its data ends.
+        position = moved < plan.sliceBytes ? end : position + moved;
+        ++n;
+        m_host.letEventsRun();
+        if (m_state.stopRequested) {
+            m_host.log("Arrêt.");
+            source.close();
+            progress.reset();
+            m_state.stopRequested = false;
+            removeWrittenSlices(sourcePath, n - 1);
+            return;
+        }
+    }
+    source.close();
+    progress.reset();
+
+    if (defaults.noScriptByDefault == toggles.toggleScript)
+        writeScript(m_host, sourcePath, plan.sourceSize, plan.sliceCount);
+    if (defaults.batchByDefault != toggles.toggleBatch)
+        writeBatch(m_host, sourcePath, plan.sliceCount);
+    if (defaults.copyRebuilderByDefault != toggles.toggleRebuilder)
+        copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
+    writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
+    if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)
+        deleteSource(m_host, sourcePath);
+    m_host.log("...Ok");
+}
+
+void SplitEngine::removeWrittenSlices(const std::string& sourcePath, int count) {
+    const SliceSet set = SliceSet::of(sourcePath);
+    for (int n = 1; n <= count; ++n) {
+        m_host.letEventsRun();
+        platform::removeFile(set.slicePath(n));
+    }
+}
+
+} // namespace slice
