@@ -1,0 +1,50 @@
+#include "Console.h"
+
+#include <iostream>
+#include <unistd.h>
+
+namespace kerflite {
+
+namespace {
+
+const char* ansiOf(Colour colour) {
+    switch (colour) {
+    case Colour::Yellow: return "\x1b[93m";
+    case Colour::BrightWhite: return "\x1b[97m";
+    case Colour::LightBlue: return "\x1b[94m";
+    case Colour::LightGrey: return "\x1b[37m";
+    }
+    return "";
+}
+
+} // namespace
+
+Console::Console() : m_colours(::isatty(STDOUT_FILENO) == 1) {}
+
+Console::~Console() {
+    if (m_colours)
+        std::cout << "\x1b[0m";
+    std::cout.flush();
+}
+
+void Console::setColour(Colour colour) {
+    if (m_colours)
+        std::cout << ansiOf(colour);
+}
+
+void Console::line(const std::string& text) { std::cout << text << '\n'; }
+
+void Console::prompt(const std::string& text) { std::cout << text << std::flush; }
+
+std::string Console::readLine() {
+    std::cout.flush();
+    std::string text;
+    if (std::getline(std::cin, text))
+        return text;
+    // Ctrl-D leaves the cursor after the prompt; what follows belongs on a line of its own.
+    if (::isatty(STDIN_FILENO) == 1)
+        std::cout << '\n';
+    return {};
+}
+
+} // namespace kerflite

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace kerflite {
+
+enum class Colour { Yellow, BrightWhite, LightBlue, LightGrey };
+
+// The dialogue's two ends: lines read from standard input, text written to
+// standard output, coloured only when a person is watching a terminal.
+class Console {
+public:
+    Console();
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void setColour(Colour colour);
+    void line(const std::string& text = {});
+    // Text left on the line and shown at once, the answer following it.
+    void prompt(const std::string& text);
+    // One line as typed, without its line end; the end of input reads as an empty line.
+    std::string readLine();
+
+private:
+    bool m_colours;
+};
+
+} // namespace kerflite

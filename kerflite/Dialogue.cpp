@@ -1,0 +1,89 @@
+#include "Dialogue.h"
+
+#include "Console.h"
+#include "ScriptPath.h"
+#include "SliceSetFiles.h"
+#include "platform/FileSystem.h"
+#include "slice/Script.h"
+
+#include <cctype>
+
+namespace kerflite {
+
+namespace {
+
+void showBanner(Console& console) {
+    console.setColour(Colour::Yellow);
+    console.line("===================");
+    console.prompt("|");
+    console.setColour(Colour::BrightWhite);
+    console.prompt(" Kerf Lite V1.02");
+    console.setColour(Colour::Yellow);
+    console.line(" |");
+    console.line("===================");
+    console.setColour(Colour::LightBlue);
+    console.line("Reconstitution d'un fichier à partir de ses tranches");
+    console.setColour(Colour::BrightWhite);
+    console.line();
+    console.line("Entrez le non et le chemin du fichier script (*.d) ");
+    console.setColour(Colour::LightGrey);
+}
+
+// Only "o" or "O" means yes: "oui" or " o" do not.
+bool answeredYes(std::string answer) {
+    for (char& c : answer)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return answer == "O";
+}
+
+} // namespace
+
+int runDialogue(Console& console) {
+    showBanner(console);
+    const std::string folder = platform::currentFolder();
+    const std::string scriptPath = completeScriptPath(console.readLine(), folder);
+    console.line(scriptPath);
+    if (!platform::fileExists(scriptPath)) {
+        console.line("Fichier introuvable !");
+        console.readLine();
+        return 0;
+    }
+    platform::unprotect(scriptPath);
+    const slice::ScriptInfo info = slice::readScript(scriptPath);
+    const SliceSetFiles files(scriptPath, info.sliceCount, slice::targetPathOf(scriptPath, info));
+    if (const auto missing = files.firstMissingSlice()) {
+        console.line("Il manque la tranche k" + slice::sliceSuffix(*missing).substr(2));
+        return 0;
+    }
+    if (const auto refusal = files.targetRefusal()) {
+        console.line(*refusal);
+        return 1;
+    }
+    if (platform::fileExists(files.targetPath())) {
+        console.line("Le fichier a reconstituer existe deja :" + files.targetPath());
+        console.prompt("Voulez vous l'effacer? (O/N)");
+        if (!answeredYes(console.readLine())) {
+            console.line("Arret. ");
+            return 0;
+        }
+        platform::removeFile(files.targetPath());
+    }
+    const std::int64_t written = files.rebuild(console);
+    // A short or long result is not what was split: keep the slices and say so.
+    if (info.targetSize != 0 && written != info.targetSize) {
+        console.line("Attention : le fichier reconstitué fait " + std::to_string(written) +
+                     " octet(s) au lieu des " + std::to_string(info.targetSize) +
+                     " octet(s) annoncés par le script. Les tranches sont conservées.");
+        return 1;
+    }
+    console.line("...Ok");
+    console.prompt("Effacer les tranches et le script (O/N)?");
+    if (!answeredYes(console.readLine())) {
+        console.line("Arret. ");
+        return 0;
+    }
+    files.deleteSet();
+    return 0;
+}
+
+} // namespace kerflite

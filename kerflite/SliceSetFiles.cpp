@@ -1,0 +1,82 @@
+#include "SliceSetFiles.h"
+
+#include "Console.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+
+namespace kerflite {
+
+namespace {
+
+// Many blocks per call, so the kernel moves the data without a round trip per block.
+constexpr std::int64_t kCopyRun = std::int64_t{2048} * 32768;
+
+// Same file on disk, whatever names, links or letter case lead to it.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+} // namespace
+
+SliceSetFiles::SliceSetFiles(const std::string& scriptPath, int sliceCount, std::string targetPath)
+    : m_set(slice::SliceSet::of(scriptPath)), m_sliceCount(sliceCount), m_targetPath(std::move(targetPath)) {}
+
+std::optional<int> SliceSetFiles::firstMissingSlice() const {
+    for (int n = 1; n <= m_sliceCount; ++n) {
+        const std::string path = m_set.slicePath(n);
+        if (!platform::fileExists(path))
+            return n;
+        platform::unprotect(path);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> SliceSetFiles::targetRefusal() const {
+    const std::string name = platform::fileNameOf(m_targetPath);
+    if (name.empty() || name == "." || name == "..")
+        return "Le script ne donne pas de nom de fichier à reconstituer valable (\"" + name + "\").";
+    // Rebuilding onto the script or a slice would destroy the data being read.
+    bool clash = sameFile(m_targetPath, m_set.scriptPath());
+    for (int n = 1; n <= m_sliceCount && !clash; ++n)
+        clash = sameFile(m_targetPath, m_set.slicePath(n));
+    if (clash)
+        return "Le fichier à reconstituer écraserait une tranche ou le script : " + m_targetPath;
+    return std::nullopt;
+}
+
+std::int64_t SliceSetFiles::rebuild(Console& console) const {
+    platform::File target = platform::File::create(m_targetPath);
+    std::int64_t written = 0;
+    for (int n = 1; n <= m_sliceCount; ++n) {
+        const std::string path = m_set.slicePath(n);
+        platform::File slice = platform::File::openRead(path);
+        const std::int64_t size = platform::fileSize(path);
+        while (const std::int64_t moved = slice.copyTo(target, kCopyRun))
+            written += moved;
+        console.line(path + ": " + std::to_string(size) + " octet(s)");
+        slice.close();
+    }
+    target.close();
+    return written;
+}
+
+void SliceSetFiles::deleteSet() const {
+    auto remove = [this](const std::string& path) {
+        if (platform::fileExists(path) && !sameFile(path, m_targetPath)) {
+            platform::unprotect(path);
+            platform::removeFile(path);
+        }
+    };
+    remove(m_set.scriptPath());
+    for (int n = 1; n <= m_sliceCount; ++n)
+        remove(m_set.slicePath(n));
+    remove(m_set.batchPath());
+    remove(m_set.readmePath());
+}
+
+} // namespace kerflite

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <sys/resource.h>
+
+namespace kerflite_test {
+
+inline const std::string kProgram = KERF_BIN_DIR "/KerfLite.exe";
+
+struct RunOptions {
+    std::string folder;                     // current folder of the run
+    rlim_t fileSizeLimit = RLIM_INFINITY;   // RLIMIT_FSIZE, SIGXFSZ ignored
+    bool terminal = false;                  // standard output on a pseudo-terminal
+};
+
+struct Outcome {
+    std::string output;
+    int exitCode = -1;
+};
+
+// Runs the real program with an empty environment, the input written to its
+// standard input and closed, and collects everything it wrote to standard output.
+Outcome runKerfLite(const std::string& input, const RunOptions& options);
+
+// A new empty folder, resolved through any links; removed by the destructor.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+} // namespace kerflite_test
