@@ -76,7 +76,7 @@ Outcome runKerfLite(const std::string& input, const RunOptions& options) {
         ::signal(SIGXFSZ, SIG_IGN);
         char* argv[] = {const_cast<char*>("KerfLite.exe"), nullptr};
         char* envp[] = {nullptr};
-        ::execve(kProgram.c_str(), argv, envp);
+        ::execve(options.program.c_str(), argv, envp);
         ::_exit(127);
     }
     ::close(in[0]);

@@ -11,6 +11,7 @@ struct RunOptions {
     std::string folder;                     // current folder of the run
     rlim_t fileSizeLimit = RLIM_INFINITY;   // RLIMIT_FSIZE, SIGXFSZ ignored
     bool terminal = false;                  // standard output on a pseudo-terminal
+    std::string program = kProgram;
 };
 
 struct Outcome {
@@ -18,7 +19,7 @@ struct Outcome {
     int exitCode = -1;
 };
 
-// Runs the real program with an empty environment, the input written to its
+// Runs the program with an empty environment, as `env -i` would, the input written to its
 // standard input and closed, and collects everything it wrote to standard output.
 Outcome runKerfLite(const std::string& input, const RunOptions& options);
 

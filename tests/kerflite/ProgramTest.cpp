@@ -1,0 +1,48 @@
+#include "Run.h"
+
+#include <cstring>
+#include <elf.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+using namespace kerflite_test;
+
+namespace {
+
+// The copy left beside the slices has to start where no shared library is installed.
+TEST(Program, IsStaticAndStartsInAnEmptyEnvironment) {
+    std::ifstream file(kProgram, std::ios::binary);
+    const std::string image{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_GE(image.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    ASSERT_EQ(header.e_ident[EI_CLASS], ELFCLASS64);
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, image.data() + header.e_phoff + static_cast<std::size_t>(i) * header.e_phentsize,
+                    sizeof segment);
+        EXPECT_NE(segment.p_type, static_cast<Elf64_Word>(PT_INTERP)) << "asks for a dynamic loader";
+    }
+    TempFolder dir;
+    const Outcome outcome = runKerfLite("absent\n\n", {dir.path()});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_NE(outcome.output.find(dir.path() + "/absent.d\nFichier introuvable !\n"), std::string::npos)
+        << outcome.output;
+}
+
+TEST(Program, ColoursOnlyOnATerminal) {
+    TempFolder dir;
+    const Outcome piped = runKerfLite("\n\n", {dir.path()});
+    EXPECT_EQ(piped.output.find('\x1b'), std::string::npos);
+
+    RunOptions options{dir.path()};
+    options.terminal = true;
+    const std::string shown = runKerfLite("\n\n", options).output;
+    for (const char* piece : {"\x1b[93m===================\r\n|", "|\x1b[97m Kerf Lite V1.02\x1b[93m |\r\n",
+                              "\x1b[94mReconstitution", "\x1b[97m\r\nEntrez le non",
+                              "(*.d) \r\n\x1b[37m", "Fichier introuvable !\r\n\x1b[0m"})
+        EXPECT_NE(shown.find(piece), std::string::npos) << piece << " in " << shown;
+}
+
+} // namespace
