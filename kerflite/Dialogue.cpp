@@ -55,7 +55,7 @@ int runDialogue(Console& console) {
         console.line("Il manque la tranche k" + slice::sliceSuffix(*missing).substr(2));
         return 0;
     }
-    if (const auto refusal = files.targetRefusal()) {
+    if (const auto refusal = files.targetRefusal(info.targetName)) {
         console.line(*refusal);
         return 1;
     }
@@ -73,7 +73,7 @@ int runDialogue(Console& console) {
     if (info.targetSize != 0 && written != info.targetSize) {
         console.line("Attention : le fichier reconstitué fait " + std::to_string(written) +
                      " octet(s) au lieu des " + std::to_string(info.targetSize) +
-                     " octet(s) annoncés par le script. Les tranches sont conservées.");
+                     " octet(s) d'origine. Les tranches sont conservées.");
         return 1;
     }
     console.line("...Ok");

@@ -36,16 +36,17 @@ std::optional<int> SliceSetFiles::firstMissingSlice() const {
     return std::nullopt;
 }
 
-std::optional<std::string> SliceSetFiles::targetRefusal() const {
+std::optional<std::string> SliceSetFiles::targetRefusal(const std::string& targetName) const {
     const std::string name = platform::fileNameOf(m_targetPath);
     if (name.empty() || name == "." || name == "..")
-        return "Le script ne donne pas de nom de fichier à reconstituer valable (\"" + name + "\").";
+        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + targetName + ").";
     // Rebuilding onto the script or a slice would destroy the data being read.
     bool clash = sameFile(m_targetPath, m_set.scriptPath());
     for (int n = 1; n <= m_sliceCount && !clash; ++n)
         clash = sameFile(m_targetPath, m_set.slicePath(n));
     if (clash)
-        return "Le fichier à reconstituer écraserait une tranche ou le script : " + m_targetPath;
+        return "Le fichier à reconstituer (" + name +
+               ") est le script ou une tranche de ce découpage : reconstitution impossible.";
     return std::nullopt;
 }
 

@@ -70,16 +70,18 @@ const std::vector<Dialogue>& dialogues() {
         {"ZeroSlicesMakeAnEmptyFile", {{"film.d", script("film.avi", 0, 0)}}, "film.d\nO\n",
          "{dir}/film.d\n...Ok\n" + kOffer, 0, {{"film.avi", ""}}},
         {"ScriptWithoutNameIsRefused", fullSet("[Kerf]\r\nTailleOriginale=4196\r\nTranches=2\r\n"), "film\nO\nO\n",
-         "{dir}/film.d\nLe script ne donne pas de nom de fichier à reconstituer valable (\"\").\n", 1,
+         "{dir}/film.d\nLe script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=c:\\).\n", 1,
          fullSet("[Kerf]\r\nTailleOriginale=4196\r\nTranches=2\r\n")},
         {"DotDotNameIsRefused", fullSet(script("C:\\Envoi\\..", 4196, 2)), "film\nO\nO\n",
-         "{dir}/film.d\nLe script ne donne pas de nom de fichier à reconstituer valable (\"..\").\n", 1,
+         "{dir}/film.d\nLe script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=C:\\Envoi\\..).\n", 1,
          fullSet(script("C:\\Envoi\\..", 4196, 2))},
         {"TargetOnItsOwnSliceIsRefused", fullSet(script("C:\\Envoi\\film.k02", 4196, 2)), "film\nO\nO\n",
-         "{dir}/film.d\nLe fichier à reconstituer écraserait une tranche ou le script : {dir}/film.k02\n", 1,
+         "{dir}/film.d\nLe fichier à reconstituer (film.k02) est le script ou une tranche de ce découpage : reconstitution "
+         "impossible.\n", 1,
          fullSet(script("C:\\Envoi\\film.k02", 4196, 2))},
         {"TargetOnItsOwnScriptIsRefused", fullSet(script("film.d", 4196, 2)), "film\nO\nO\n",
-         "{dir}/film.d\nLe fichier à reconstituer écraserait une tranche ou le script : {dir}/film.d\n", 1,
+         "{dir}/film.d\nLe fichier à reconstituer (film.d) est le script ou une tranche de ce découpage : reconstitution "
+         "impossible.\n", 1,
          fullSet(script("film.d", 4196, 2))},
         {"ReadOnlySetIsMadeWritable",
          with(fullSet(), {{"film.d", script("film.avi", 4196, 2), 0444}, {"film.k01", kA, 0444}, {"film.k02", kB, 0444}}),
@@ -96,8 +98,8 @@ const std::vector<Dialogue>& dialogues() {
          {{"KerfLite.exe", "exe"}, {"other.k01", "other"}, {"\xC3\xA9t\xC3\xA9 98.avi", kA + kB}}},
         {"SizeUnlikeTheScriptIsReported", fullSet(script("film.avi", 5000, 2)), "film\nO\n",
          "{dir}/film.d\n" + kSizes +
-             "Attention : le fichier reconstitué fait 4196 octet(s) au lieu des 5000 octet(s) annoncés par le "
-             "script. Les tranches sont conservées.\n",
+             "Attention : le fichier reconstitué fait 4196 octet(s) au lieu des 5000 octet(s) d'origine. Les "
+             "tranches sont conservées.\n",
          1, with(fullSet(script("film.avi", 5000, 2)), {{"film.avi", kA + kB}})},
         {"TargetThatCannotBeCreated", with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}}), "film\nO\n",
          "{dir}/film.d\nErreur sur le fichier {dir}/sub\nAccès au fichier refusé.\n", 1,

@@ -1,0 +1,72 @@
+#include "Folder.h"
+#include "Run.h"
+#include "slice/Host.h"
+#include "slice/JoinEngine.h"
+#include "slice/SplitEngine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace kerflite_test;
+
+namespace {
+
+// The engines' window stand-in: questions answered no, everything else dropped.
+class QuietHost : public slice::Host {
+public:
+    std::vector<std::string> problems;
+
+    void log(const std::string&) override {}
+    void setProgressMaximum(std::int64_t) override {}
+    void setProgressPosition(std::int64_t) override {}
+    void letEventsRun() override {}
+    void inform(const std::string& text) override { problems.push_back(text); }
+    bool ask(slice::QuestionKind, const std::string&) override { return false; }
+    void showError(const std::string& text) override { problems.push_back(text); }
+    void showSplitFileInfo(const std::string&, const std::string&) override {}
+};
+
+// A set split by the engine, with the rebuilder copy it leaves beside the slices,
+// is rebuilt by that very copy into the original bytes, and the engine's own join
+// of the same set gives the same file.
+TEST(RoundTrip, EngineSplitRebuiltByTheCopyBesideTheSlices) {
+    TempFolder kerfFolder, joinFolder;
+    const std::string name = "Mon film.avi";
+    const std::string original = bytes(3 * 51200 + 1234, 5);
+    makeEntries(kerfFolder.path(), {{name, original}});
+
+    QuietHost host;
+    slice::EngineState state;
+    slice::SplitEngine split(host, state, KERF_BIN_DIR "/kerf.exe");
+    split.defaults.batchByDefault = true;
+    split.defaults.copyRebuilderByDefault = true;
+    split.defaults.deleteSourceByDefault = true;
+    split.toggles.readmeText = {"Bonne reconstitution."};
+    const std::string source = kerfFolder.path() + "/" + name;
+    ASSERT_TRUE(split.prepareSplit(source));
+    split.plan.presetIndex = 10; // 50 Ko
+    split.plan.confirmed = true;
+    split.startSplit(source);
+    ASSERT_EQ(host.problems, std::vector<std::string>{});
+    ASSERT_EQ(split.plan.sliceCount, 4);
+
+    for (const auto& item : std::filesystem::directory_iterator(kerfFolder.path()))
+        std::filesystem::copy(item.path(), joinFolder.path());
+    slice::JoinEngine join(host, state);
+    join.startJoin(joinFolder.path() + "/Mon film.d");
+    ASSERT_EQ(host.problems, std::vector<std::string>{});
+
+    RunOptions options{kerfFolder.path()};
+    options.program = kerfFolder.path() + "/KerfLite.exe";
+    const Outcome outcome = runKerfLite("Mon film\nO\n", options);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    const Listing rebuilt = listFolder(kerfFolder.path());
+    ASSERT_EQ(rebuilt.size(), 2u) << outcome.output;
+    EXPECT_EQ(rebuilt[0].name, "KerfLite.exe");
+    EXPECT_EQ(rebuilt[1], (Entry{name, original}));
+    const Listing joined = listFolder(joinFolder.path());
+    EXPECT_NE(std::find(joined.begin(), joined.end(), Entry{name, original}), joined.end());
+}
+
+} // namespace
