@@ -15,6 +15,9 @@ TEST(SliceSet, NamesEveryFileFromTheFolderAndBaseName) {
     EXPECT_EQ(set.batchPath(), "/data/film.bat");
     EXPECT_EQ(set.readmePath(), "/data/lisezmoi.txt");
     EXPECT_EQ(set.rebuilderPath(), "/data/KerfLite.exe");
+    EXPECT_EQ(slice::sliceSuffix(1000), ".k1000");
+    EXPECT_EQ(slice::SliceSet::of("/x/.profile").slicePath(2), "/x/.k02");
+    EXPECT_EQ(slice::SliceSet::of("film.avi").scriptPath(), "film.d");
 }
 
 TEST(SliceSet, BaseNameDropsOnlyTheLastExtension) {

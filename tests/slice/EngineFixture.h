@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ScriptedHost.h"
+#include "TempFolder.h"
+#include "slice/EngineState.h"
+#include "slice/JoinEngine.h"
+#include "slice/SplitEngine.h"
+
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+namespace slice::testing {
+
+// A folder for the slices, a program folder holding a KerfLite.exe, and the
+// engines wired to one scripted host.
+class EngineTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+    TempFolder programDir;
+    ScriptedHost host;
+    EngineState state;
+    SplitEngine split{host, state, programDir / "kerf.exe"};
+    JoinEngine join{host, state};
+
+    EngineTest() { writeAll(programDir / "KerfLite.exe", "rebuilder"); }
+
+    // The window's road: prepare, the dialog's OK with this preset, start.
+    void runSplit(const std::string& source, int preset) {
+        ASSERT_TRUE(split.prepareSplit(source));
+        split.plan.presetIndex = preset;
+        split.plan.confirmed = true;
+        split.startSplit(source);
+    }
+
+    std::string makeSource(const std::string& name, std::int64_t size, unsigned seed = 1) {
+        writeAll(dir / name, patternBytes(size, seed));
+        return dir / name;
+    }
+
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
+
+    // Every entry of the slice folder, to show what a failure left behind.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+inline int openDescriptors() {
+    int count = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (::readdir(d))
+            ++count;
+        ::closedir(d);
+    }
+    return count;
+}
+
+// Caps the size of any file this process writes, so the next write past it
+// fails as a full disk would; the old cap comes back at the end of the scope.
+class FileSizeCap {
+public:
+    FileSizeCap() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    ~FileSizeCap() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+    void set(rlim_t bytes) {
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlimit m_old{};
+};
+
+} // namespace slice::testing

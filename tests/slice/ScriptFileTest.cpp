@@ -1,0 +1,78 @@
+#include "ScriptedHost.h"
+#include "TempFolder.h"
+#include "platform/FileError.h"
+#include "slice/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using slice::testing::readAll;
+using slice::testing::ScriptedHost;
+using slice::testing::TempFolder;
+using slice::testing::writeAll;
+
+TEST(ScriptFile, WritesFourCrlfLinesThatReadBack) {
+    TempFolder dir;
+    ScriptedHost host;
+    struct Row {
+        std::int64_t size;
+        int count;
+    };
+    for (auto row : {Row{3500000, 3}, Row{5368713217LL, 8}}) {
+        const std::string source = dir / "film.avi";
+        std::remove((dir / "film.d").c_str());
+        slice::writeScript(host, source, row.size, row.count);
+        EXPECT_EQ(readAll(dir / "film.d"), "[Kerf]\r\nNomOriginal=" + source + "\r\nTailleOriginale=" +
+                                               std::to_string(row.size) + "\r\nTranches=" +
+                                               std::to_string(row.count) + "\r\n");
+        EXPECT_EQ(host.lastLine(), dir / "film.d");
+        auto info = slice::readScript(dir / "film.d");
+        EXPECT_EQ(info.targetName, source);
+        EXPECT_EQ(info.targetSize, row.size);
+        EXPECT_EQ(info.sliceCount, row.count);
+    }
+}
+
+TEST(ScriptFile, ReadsWhatWindowsWroteAndDefaultsWhatIsMissing) {
+    TempFolder dir;
+    struct Row {
+        const char* text;
+        const char* target;
+        std::int64_t size;
+        int count;
+        const char* rebuilt;
+    };
+    for (auto row : {Row{"[Kerf]\r\nNomOriginal=C:\\Mes documents\\\xE9t\xE9 \xE0 Nice.avi\r\nTailleOriginale=3500000\r\n"
+                         "Tranches=3\r\n",
+                         "C:\\Mes documents\\\u00e9t\u00e9 \u00e0 Nice.avi", 3500000, 3, "\u00e9t\u00e9 \u00e0 Nice.avi"},
+                     Row{"[Kerf]\r\n", "c:\\", 0, 0, ""},
+                     Row{"[autre]\nx=1\n[KERF]\ntranches= 2\nTAILLEORIGINALE=12a\nnomoriginal=/loin/b.iso\n", "/loin/b.iso",
+                         0, 2, "b.iso"},
+                     Row{"[Kerf]\nTranches=99999999999\n", "c:\\", 0, 0, ""}}) {
+        writeAll(dir / "x.d", row.text);
+        auto info = slice::readScript(dir / "x.d");
+        EXPECT_EQ(info.targetName, row.target) << row.text;
+        EXPECT_EQ(info.targetSize, row.size) << row.text;
+        EXPECT_EQ(info.sliceCount, row.count) << row.text;
+        EXPECT_EQ(slice::targetPathOf(dir / "x.d", info), dir / row.rebuilt) << row.text;
+    }
+    auto missing = slice::readScript(dir / "absent.d");
+    EXPECT_EQ(missing.targetName, "c:\\");
+    EXPECT_EQ(missing.sliceCount, 0);
+}
+
+TEST(ScriptFile, RefusesAFolderItCannotWriteIn) {
+    TempFolder dir;
+    writeAll(dir / "plain", "x");
+    ScriptedHost host;
+    try {
+        slice::writeScript(host, dir / "plain/film.avi", 10, 1);
+        FAIL();
+    } catch (const platform::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Impossible d'écrire dans " + (dir / "plain/film.d"));
+    }
+    EXPECT_TRUE(host.lines.empty());
+}
+
+} // namespace
