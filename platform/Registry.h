@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The six predefined roots, numbered as the programs select them.
+enum class RegistryRoot { ClassesRoot = 1, LocalMachine, CurrentUser, Users, CurrentConfig, DynData };
+
+enum class RegistryType { String, Number };
+
+struct RegistryValue {
+    RegistryType type = RegistryType::String;
+    std::string text;
+    std::uint32_t number = 0;
+
+    static RegistryValue string(std::string text) { return {RegistryType::String, std::move(text), 0}; }
+    static RegistryValue dword(std::uint32_t number) { return {RegistryType::Number, {}, number}; }
+    bool operator==(const RegistryValue&) const = default;
+};
+
+enum class RegistryWrite { Done, KeyNotCreated, ValueNotStored };
+
+// An emulated registry root: keys holding typed values, the empty value name
+// standing for the key's default value, key and value names matched without
+// regard to case. A key path is relative to the root, "\"-separated; a leading
+// "\" means the same.
+//
+// The root lives in one text file under registryFolder(). Every call opens,
+// acts and closes: readers take a shared lock, writers an exclusive one and
+// replace the file by a new one renamed over it, so two running programs
+// never see or leave a half-written root and no update is lost.
+class Registry {
+public:
+    explicit Registry(RegistryRoot root);
+
+    // Nothing when the key or the value is absent or the root cannot be read.
+    std::optional<RegistryValue> value(const std::string& keyPath, const std::string& name) const;
+    bool keyExists(const std::string& keyPath) const;
+    // Names as first written, in the order they were added.
+    std::vector<std::string> subkeyNames(const std::string& keyPath) const;
+    std::vector<std::string> valueNames(const std::string& keyPath) const;
+
+    // Creates every missing key on the path, then stores the value.
+    RegistryWrite setValue(const std::string& keyPath, const std::string& name, const RegistryValue& value);
+    // Deletes the key with all its subkeys, depth first; false when it was absent
+    // or the root could not be rewritten.
+    bool eraseKey(const std::string& keyPath);
+
+    const std::string& file() const { return m_file; }
+
+private:
+    std::string m_file;
+};
+
+// $XDG_CONFIG_HOME/kerf/registry, or ~/.config/kerf/registry, read at each call.
+std::string registryFolder();
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace kerftest {
+
+// Points HOME and the XDG folders at a new empty tree, so a test reads and
+// writes no one's settings but its own. Call before anything reads them.
+inline std::filesystem::path freshHome(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("kerf-tests-" + std::to_string(::getpid()) + "-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ::setenv("HOME", dir.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir / ".config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (dir / ".local/share").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (dir / ".cache").c_str(), 1);
+    return dir;
+}
+
+// The one application object of a test program; offscreen unless the caller
+// chose a platform (the screenshot script runs under a virtual display).
+inline QApplication& app() {
+    static QApplication* instance = [] {
+        if (!std::getenv("QT_QPA_PLATFORM"))
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        freshHome("app");
+        static int argc = 1;
+        static char name[] = "kerf_tests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *instance;
+}
+
+} // namespace kerftest

@@ -1,0 +1,192 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using platform::Registry;
+using platform::RegistryRoot;
+using platform::RegistryValue;
+using platform::RegistryWrite;
+
+namespace {
+
+// Each test gets its own configuration folder, set before any registry call.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_dir = fs::temp_directory_path() /
+                ("kerf-registry-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        ::setenv("HOME", m_dir.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path folder() const { return m_dir / "config/kerf/registry"; }
+
+    fs::path m_dir;
+};
+
+TEST_F(RegistryTest, StoresTypedValuesPerRootWithNamesMatchedWhateverTheirCase) {
+    Registry user(RegistryRoot::CurrentUser);
+    Registry classes(RegistryRoot::ClassesRoot);
+    struct Row {
+        Registry& root;
+        const char* key;
+        const char* name;
+        RegistryValue value;
+    };
+    const Row writes[] = {
+        {user, "SOFTWARE\\ZT\\kerf", "Position", RegistryValue::string("Bas")},
+        {user, "software\\zt\\KERF", "POSITION", RegistryValue::string("Haut")},
+        {user, "\\SOFTWARE\\ZT\\kerf", "Dragdrop", RegistryValue::dword(7)},
+        {classes, "*\\shell\\Kerf", "", RegistryValue::string("&Utiliser Kerf")},
+        {classes, "\\Unknown\\shell", "", RegistryValue::string("")},
+    };
+    for (const auto& row : writes)
+        ASSERT_EQ(row.root.setValue(row.key, row.name, row.value), RegistryWrite::Done) << row.key;
+
+    const Row reads[] = {
+        {user, "Software\\Zt\\Kerf", "position", RegistryValue::string("Haut")},
+        {user, "SOFTWARE\\ZT\\kerf", "dragdrop", RegistryValue::dword(7)},
+        {classes, "\\*\\SHELL\\kerf", "", RegistryValue::string("&Utiliser Kerf")},
+        {classes, "Unknown\\shell", "", RegistryValue::string("")},
+    };
+    for (const auto& row : reads)
+        EXPECT_EQ(row.root.value(row.key, row.name), row.value) << row.key << " " << row.name;
+
+    EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "").has_value()) << "no default value was set";
+    EXPECT_FALSE(user.value("SOFTWARE\\ZT", "Position").has_value());
+    EXPECT_FALSE(classes.value("SOFTWARE\\ZT\\kerf", "Position").has_value()) << "roots are separate";
+    EXPECT_FALSE(Registry(RegistryRoot::LocalMachine).keyExists("SOFTWARE"));
+    EXPECT_TRUE(user.keyExists("software\\zt"));
+    // The names keep the case they were first written with.
+    EXPECT_EQ(user.valueNames("SOFTWARE\\ZT\\kerf"), (std::vector<std::string>{"Position", "Dragdrop"}));
+    EXPECT_EQ(user.subkeyNames(""), std::vector<std::string>{"SOFTWARE"});
+    EXPECT_TRUE(fs::exists(folder() / "HKEY_CURRENT_USER.txt"));
+    EXPECT_TRUE(fs::exists(folder() / "HKEY_CLASSES_ROOT.txt"));
+}
+
+TEST_F(RegistryTest, KeepsAnyTextAndNameThroughTheFile) {
+    Registry user(RegistryRoot::CurrentUser);
+    const std::pair<std::string, std::string> values[] = {
+        {"quote\"d=name", "C:\\Program Files\\Kerf\\kerf.exe \"%1\""},
+        {"multi", "line one\r\nline two\t%41"},
+        {"accents", "Géneral été"},
+        {"vide", ""},
+        {"@", "at sign, not the default value"},
+    };
+    for (const auto& [name, text] : values)
+        ASSERT_EQ(user.setValue("K\\[odd] key=", name, RegistryValue::string(text)), RegistryWrite::Done);
+    for (const auto& [name, text] : values)
+        EXPECT_EQ(user.value("k\\[ODD] KEY=", name), RegistryValue::string(text)) << name;
+    EXPECT_FALSE(user.value("K\\[odd] key=", "").has_value());
+}
+
+TEST_F(RegistryTest, ErasesAKeyWithAllItsSubkeysAndNothingElse) {
+    Registry classes(RegistryRoot::ClassesRoot);
+    for (const char* key : {"kerf\\shell\\open\\command", "kerf\\DefaultIcon", "kerf\\shell\\print", "kerfx", ".d"})
+        ASSERT_EQ(classes.setValue(key, "", RegistryValue::string(key)), RegistryWrite::Done);
+    ASSERT_EQ(classes.setValue("kerf", "other", RegistryValue::dword(1)), RegistryWrite::Done);
+
+    EXPECT_TRUE(classes.eraseKey("KERF"));
+    for (const char* gone : {"kerf", "kerf\\shell", "kerf\\shell\\open\\command", "kerf\\DefaultIcon"})
+        EXPECT_FALSE(classes.keyExists(gone)) << gone;
+    EXPECT_EQ(classes.subkeyNames(""), (std::vector<std::string>{"kerfx", ".d"}));
+    EXPECT_EQ(classes.value(".d", ""), RegistryValue::string(".d"));
+
+    EXPECT_FALSE(classes.eraseKey("kerf"));
+    EXPECT_FALSE(classes.eraseKey("absent\\deeper"));
+    EXPECT_FALSE(Registry(RegistryRoot::Users).eraseKey("anything"));
+    EXPECT_FALSE(fs::exists(folder() / "HKEY_USERS.txt")) << "erasing nothing writes nothing";
+}
+
+TEST_F(RegistryTest, ReadingNeverCreatesAnything) {
+    Registry user(RegistryRoot::CurrentUser);
+    EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Position").has_value());
+    EXPECT_FALSE(user.keyExists("SOFTWARE"));
+    EXPECT_FALSE(fs::exists(m_dir / "config"));
+}
+
+TEST_F(RegistryTest, FallsBackToTheHomeConfigFolderWithoutAnAbsoluteXdgConfigHome) {
+    for (const char* config : {static_cast<const char*>(nullptr), "", "relative/config"}) {
+        if (config)
+            ::setenv("XDG_CONFIG_HOME", config, 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(platform::registryFolder(), (m_dir / ".config/kerf/registry").string());
+    }
+}
+
+TEST_F(RegistryTest, AFailedWriteNamesTheStepThatFailedAndKeepsTheStoredRoot) {
+    Registry user(RegistryRoot::CurrentUser);
+    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok")), RegistryWrite::Done);
+
+    // The new file cannot be made: a folder stands in its place.
+    fs::create_directories(folder() / "HKEY_CURRENT_USER.txt.new" / "x");
+    EXPECT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")), RegistryWrite::ValueNotStored);
+    EXPECT_EQ(user.setValue("SOFTWARE\\ZT\\autre", "Del", RegistryValue::string("Ok")), RegistryWrite::KeyNotCreated);
+    EXPECT_FALSE(user.eraseKey("SOFTWARE"));
+    EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", "Bat"), RegistryValue::string("Ok"));
+    EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Del").has_value());
+    fs::remove_all(folder() / "HKEY_CURRENT_USER.txt.new");
+
+    // A root that exists but cannot be read is never replaced by an empty one.
+    Registry classes(RegistryRoot::ClassesRoot);
+    fs::create_directories(folder() / "HKEY_CLASSES_ROOT.txt");
+    EXPECT_EQ(classes.setValue(".d", "", RegistryValue::string("Kerf")), RegistryWrite::KeyNotCreated);
+    EXPECT_TRUE(fs::is_directory(folder() / "HKEY_CLASSES_ROOT.txt"));
+
+    // The registry folder is a regular file: nothing can be created under it.
+    fs::remove_all(m_dir / "config");
+    std::ofstream(m_dir / "config") << "not a folder";
+    EXPECT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok")), RegistryWrite::KeyNotCreated);
+    EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Bat").has_value());
+}
+
+// Writers in several processes at once: the lock serializes their
+// read-modify-write, so no update is lost and the file always parses.
+TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
+    constexpr int kWriters = 4;
+    constexpr int kValuesEach = 40;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Registry user(RegistryRoot::CurrentUser);
+            for (int i = 0; i < kValuesEach; ++i) {
+                auto name = "w" + std::to_string(w) + "-" + std::to_string(i);
+                if (user.setValue("SOFTWARE\\ZT\\kerf", name, RegistryValue::string(name)) != RegistryWrite::Done)
+                    ::_exit(1);
+                if (!user.value("SOFTWARE\\ZT\\kerf", name))
+                    ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Registry user(RegistryRoot::CurrentUser);
+    EXPECT_EQ(user.valueNames("SOFTWARE\\ZT\\kerf").size(), std::size_t{kWriters * kValuesEach});
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kValuesEach; ++i) {
+            auto name = "w" + std::to_string(w) + "-" + std::to_string(i);
+            EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", name), RegistryValue::string(name));
+        }
+}
+
+} // namespace
