@@ -31,9 +31,11 @@ bool isSliceOf(const std::string& name, const SliceSet& set, int sliceCount) {
     return n >= 1 && n <= sliceCount && platform::equalsNoCase(name, set.baseName + sliceSuffix(n));
 }
 
-// Why the target cannot be rebuilt, or nothing. Rebuilding over the script or
-// a slice would delete it first and lose the only copy of its data.
-std::string targetProblem(const std::string& scriptPath, const ScriptInfo& info) {
+} // namespace
+
+// Rebuilding over the script or a slice would delete it first and lose the
+// only copy of its data.
+std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& info) {
     const std::string name = platform::fileNameOf(targetPathOf(scriptPath, info));
     if (name.empty() || name == "." || name == "..")
         return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + info.targetName +
@@ -45,7 +47,10 @@ std::string targetProblem(const std::string& scriptPath, const ScriptInfo& info)
     return {};
 }
 
-} // namespace
+std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected) {
+    return "Attention : le fichier reconstitué fait " + std::to_string(written) + " octet(s) au lieu des " +
+           std::to_string(expected) + " octet(s) d'origine. Les tranches sont conservées.";
+}
 
 JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(state) {}
 
@@ -56,7 +61,7 @@ void JoinEngine::startJoin(const std::string& scriptPath) {
         m_host.log("Nom original :" + script.targetName);
         m_host.log("Taille originale :" + std::to_string(script.targetSize) + "octet(s)");
         m_host.log("Nombre de tranches :" + std::to_string(script.sliceCount));
-        if (std::string problem = targetProblem(scriptPath, script); !problem.empty()) {
+        if (std::string problem = joinTargetProblem(scriptPath, script); !problem.empty()) {
             m_host.inform(problem);
             m_host.log("Arrêt.");
             return;
@@ -128,9 +133,7 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     // A set that does not add up to the original must not look rebuilt, nor be
     // offered for deletion: the slices may be the only good copy left.
     if (script.targetSize != 0 && written != script.targetSize) {
-        m_host.log("Attention : le fichier reconstitué fait " + std::to_string(written) +
-                   " octet(s) au lieu des " + std::to_string(script.targetSize) +
-                   " octet(s) d'origine. Les tranches sont conservées.");
+        m_host.log(rebuiltSizeWarning(written, script.targetSize));
         return;
     }
     m_host.log("...Ok");

@@ -9,6 +9,13 @@ namespace slice {
 
 class Host;
 
+// Why a join of this script must not start, in French: a target name that is
+// empty, "." or "..", or one that is the script or one of its slices. Empty
+// when the join may go on. Shared with the console rebuilder.
+std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& info);
+// The line shown instead of "...Ok" when the rebuilt size is not the announced one.
+std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected);
+
 // Rebuilds a file from its script and slices, then offers to delete the set.
 // File errors are caught in startJoin and shown through the host.
 class JoinEngine {

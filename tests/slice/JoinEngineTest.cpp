@@ -1,0 +1,285 @@
+#include "EngineFixture.h"
+#include "platform/FileSystem.h"
+#include "slice/SliceSet.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace slice::testing;
+
+class JoinTest : public EngineTest {
+protected:
+    // Slices film.k01 ... holding the given texts, and film.d announcing their total.
+    std::string makeSet(const std::vector<std::string>& slices, std::string targetName = {},
+                        std::int64_t targetSize = -1) {
+        std::string whole;
+        for (std::size_t i = 0; i < slices.size(); ++i) {
+            writeAll(dir / ("film" + slice::sliceSuffix(static_cast<int>(i + 1))), slices[i]);
+            whole += slices[i];
+        }
+        if (targetName.empty())
+            targetName = "C:\\Envoi\\film.avi";
+        writeScript(targetName, targetSize < 0 ? static_cast<std::int64_t>(whole.size()) : targetSize,
+                    static_cast<int>(slices.size()));
+        return whole;
+    }
+
+    void writeScript(const std::string& targetName, std::int64_t size, int count) {
+        writeAll(dir / "film.d", "[Kerf]\r\nNomOriginal=" + targetName + "\r\nTailleOriginale=" +
+                                     std::to_string(size) + "\r\nTranches=" + std::to_string(count) + "\r\n");
+    }
+
+    std::vector<std::string> header(const std::string& target, std::int64_t size, int count) const {
+        return {"Fichier ouvert :" + (dir / "film.d"), "Nom original :" + target,
+                "Taille originale :" + std::to_string(size) + "octet(s)", "Nombre de tranches :" + std::to_string(count)};
+    }
+};
+
+TEST_F(JoinTest, RebuildsLogsAndDeletesTheSetOnYes) {
+    const std::string whole = makeSet({patternBytes(51200, 1), patternBytes(51200, 2), "fin"});
+    writeAll(dir / "film.bat", "b");
+    writeAll(dir / "lisezmoi.txt", "l");
+    writeAll(dir / "KerfLite.exe", "k");
+    host.answers = {true};
+    join.startJoin(dir / "film.d");
+
+    auto expected = header("C:\\Envoi\\film.avi", 102403, 3);
+    for (const char* line : {"Vérification de l'existence des tranches", "Vérification OK."})
+        expected.push_back(line);
+    expected.push_back(dir / "film.k01: 51200 octet(s)");
+    expected.push_back(dir / "film.k02: 51200 octet(s)");
+    expected.push_back(dir / "film.k03: 3 octet(s)");
+    expected.push_back("...Ok");
+    EXPECT_EQ(host.lines, expected);
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0].kind, slice::QuestionKind::Confirmation);
+    EXPECT_EQ(host.questions[0].text,
+              "Voulez-vous effacer les tranches, le fichier Bat, le script, le fichier lisezmoi.txt et KerfLite ?");
+    EXPECT_EQ(files(), std::vector<std::string>{"film.avi"});
+    EXPECT_EQ(readAll(dir / "film.avi"), whole);
+    EXPECT_EQ(host.progressMaximum, 102403);
+    EXPECT_EQ(host.positions.back(), 0);
+    EXPECT_FALSE(state.busy);
+}
+
+TEST_F(JoinTest, MissingSliceStopsBeforeAnythingIsWritten) {
+    struct Row {
+        int count;
+        int missing;
+        const char* line;
+    };
+    for (auto row : {Row{3, 2, "Il manque la tranche k02"}, Row{12, 10, "Il manque la tranche k10"}}) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        makeSet(std::vector<std::string>(static_cast<std::size_t>(row.count), "x"));
+        std::filesystem::remove(dir / ("film" + slice::sliceSuffix(row.missing)));
+        ScriptedHost fresh;
+        slice::JoinEngine engine(fresh, state);
+        engine.startJoin(dir / "film.d");
+        EXPECT_EQ(fresh.lines.back(), row.line);
+        EXPECT_EQ(fresh.lines[fresh.lines.size() - 2], "Vérification de l'existence des tranches");
+        EXPECT_FALSE(state.slicesVerified);
+        EXPECT_FALSE(exists("film.avi"));
+    }
+}
+
+TEST_F(JoinTest, ReadOnlySlicesAreMadeWritableAndJoined) {
+    const std::string whole = makeSet({"abc", "def"});
+    for (const char* name : {"film.k01", "film.k02"})
+        ::chmod((dir / name).c_str(), 0444);
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(readAll(dir / "film.avi"), whole);
+    EXPECT_FALSE(platform::isReadOnly(dir / "film.k01"));
+    EXPECT_FALSE(platform::isReadOnly(dir / "film.k02"));
+}
+
+TEST_F(JoinTest, NoSlicesGiveAnEmptyTargetAndTheQuestion) {
+    writeScript("film.avi", 0, 0);
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(host.lastLine(), "...Ok");
+    EXPECT_EQ(readAll(dir / "film.avi"), "");
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0].text, "Voulez-vous effacer les tranches et le script ?");
+}
+
+TEST_F(JoinTest, ExistingTargetIsReplacedOnlyOnYes) {
+    for (bool yes : {false, true}) {
+        const std::string whole = makeSet({"abc", "de"});
+        writeAll(dir / "film.avi", "older");
+        ScriptedHost fresh;
+        fresh.answers = {yes};
+        slice::JoinEngine engine(fresh, state);
+        engine.startJoin(dir / "film.d");
+        ASSERT_GE(fresh.questions.size(), 1u);
+        EXPECT_EQ(fresh.questions[0].kind, slice::QuestionKind::Confirmation);
+        EXPECT_EQ(fresh.questions[0].text, "Le fichier à reconstituer existe déjà ! Voulez vous l'effacer ?");
+        EXPECT_NE(std::find(fresh.lines.begin(), fresh.lines.end(),
+                            "Le fichier à reconstituer existe déjà :" + (dir / "film.avi")),
+                  fresh.lines.end());
+        EXPECT_EQ(fresh.lastLine(), yes ? "...Ok" : "Arrêt. ");
+        EXPECT_EQ(readAll(dir / "film.avi"), yes ? whole : "older");
+        EXPECT_FALSE(state.busy);
+    }
+}
+
+TEST_F(JoinTest, StopDuringTheLastSliceDeletesTheTarget) {
+    makeSet({"abc", "def", "ghi"});
+    host.onEvents = [&] {
+        if (host.lastLine() == dir / "film.k03: 3 octet(s)")
+            state.stopRequested = true;
+    };
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(host.lastLine(), "Arrêt.");
+    EXPECT_EQ(host.lines[host.lines.size() - 2], dir / "film.k03: 3 octet(s)");
+    EXPECT_EQ(files(), (std::vector<std::string>{"film.d", "film.k01", "film.k02", "film.k03"}));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_FALSE(state.stopRequested);
+    EXPECT_FALSE(state.busy);
+    EXPECT_EQ(host.positions.back(), 0);
+}
+
+TEST_F(JoinTest, DeleteQuestionNamesTheCompanionsLeft) {
+    struct Row {
+        std::vector<std::string> companions;
+        const char* question;
+    };
+    for (const Row& row :
+         {Row{{}, "Voulez-vous effacer les tranches ?"},
+          Row{{"film.d"}, "Voulez-vous effacer les tranches et le script ?"},
+          Row{{"film.bat", "film.d", "lisezmoi.txt"},
+              "Voulez-vous effacer les tranches, le fichier Bat, le script et le fichier lisezmoi.txt ?"},
+          Row{{"KerfLite.exe", "film.bat", "film.d", "lisezmoi.txt"},
+              "Voulez-vous effacer les tranches, le fichier Bat, le script, le fichier lisezmoi.txt et KerfLite ?"},
+          Row{{"KerfLite.exe", "lisezmoi.txt"},
+              "Voulez-vous effacer les tranches, le fichier lisezmoi.txt et KerfLite ?"}}) {
+        TempFolder folder;
+        for (const auto& name : row.companions)
+            writeAll(folder / name, "x");
+        EXPECT_EQ(join.buildDeleteQuestion(folder / "film.d"), row.question);
+    }
+}
+
+TEST_F(JoinTest, DeletingTheSetTakesSharedCompanionsButNoOtherSlices) {
+    makeSet({"abc", "def"});
+    writeAll(dir / "lisezmoi.txt", "l");
+    writeAll(dir / "KerfLite.exe", "k");
+    writeAll(dir / "autre.k01", "o");
+    writeAll(dir / "autre.d", "o");
+    ::chmod((dir / "film.d").c_str(), 0444);
+    join.script = slice::readScript(dir / "film.d");
+    join.deleteSliceSet(dir / "film.d");
+    EXPECT_EQ(files(), (std::vector<std::string>{"autre.d", "autre.k01"}));
+}
+
+TEST_F(JoinTest, RebuiltSizeOtherThanAnnouncedIsNotSuccess) {
+    struct Row {
+        std::int64_t announced;
+        bool warned;
+    };
+    for (auto row : {Row{7, true}, Row{5, true}, Row{0, false}, Row{6, false}}) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        makeSet({"abc", "def"}, "film.avi", row.announced);
+        ScriptedHost fresh;
+        fresh.answers = {true};
+        slice::JoinEngine engine(fresh, state);
+        engine.startJoin(dir / "film.d");
+        EXPECT_EQ(fresh.lastLine(), row.warned ? slice::rebuiltSizeWarning(6, row.announced) : "...Ok");
+        EXPECT_EQ(fresh.questions.size(), row.warned ? 0u : 1u) << row.announced;
+        EXPECT_EQ(exists("film.k01"), row.warned) << row.announced;
+        EXPECT_EQ(readAll(dir / "film.avi"), "abcdef");
+    }
+    EXPECT_EQ(slice::rebuiltSizeWarning(6, 7), "Attention : le fichier reconstitué fait 6 octet(s) au lieu des 7 "
+                                               "octet(s) d'origine. Les tranches sont conservées.");
+}
+
+TEST_F(JoinTest, TargetThatIsTheSetOrNoNameIsRefusedBeforeAnyChange) {
+    const auto badName = [](const std::string& shown) {
+        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + shown + ").";
+    };
+    const auto ownFile = [](const std::string& name) {
+        return "Le fichier à reconstituer (" + name +
+               ") est le script ou une tranche de ce découpage : reconstitution impossible.";
+    };
+    struct Row {
+        std::string nomOriginal; // empty: the key is absent
+        std::string box;
+    };
+    for (const Row& row : {Row{"film.k01", ownFile("film.k01")}, Row{"C:\\Envoi\\FILM.K03", ownFile("FILM.K03")},
+                           Row{"/ailleurs/film.d", ownFile("film.d")}, Row{"", badName("c:\\")},
+                           Row{".", badName(".")}, Row{"C:\\..", badName("C:\\..")}, Row{"/loin/", badName("/loin/")}}) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        const std::string whole = makeSet({"abc", "def", "ghi"});
+        std::string script = "[Kerf]\r\nTailleOriginale=9\r\nTranches=3\r\n";
+        if (!row.nomOriginal.empty())
+            script += "NomOriginal=" + row.nomOriginal + "\r\n";
+        writeAll(dir / "film.d", script);
+        ScriptedHost fresh;
+        fresh.answers = {true, true};
+        slice::JoinEngine engine(fresh, state);
+        engine.startJoin(dir / "film.d");
+        EXPECT_EQ(fresh.boxes, std::vector<std::string>{row.box}) << row.nomOriginal;
+        EXPECT_EQ(fresh.lastLine(), "Arrêt.");
+        EXPECT_TRUE(fresh.questions.empty());
+        EXPECT_EQ(files(), (std::vector<std::string>{"film.d", "film.k01", "film.k02", "film.k03"})) << row.nomOriginal;
+        EXPECT_EQ(readAll(dir / "film.k01") + readAll(dir / "film.k02") + readAll(dir / "film.k03"), whole);
+    }
+    // A slice number past the set is an ordinary name.
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    makeSet({"abc"}, "film.k02");
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(readAll(dir / "film.k02"), "abc");
+}
+
+TEST_F(JoinTest, NotEnoughRoomWritesNothing) {
+    makeSet({"abc"}, "film.avi", std::int64_t{1} << 50);
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"Pas assez de place sur le disque"});
+    EXPECT_EQ(host.lastLine(), "Vérification OK.");
+    EXPECT_FALSE(exists("film.avi"));
+}
+
+TEST_F(JoinTest, FileErrorEndsTheJoinAndKeepsWhatWasWritten) {
+    struct Row {
+        const char* what;
+        std::string trigger;
+        std::function<void(FileSizeCap&)> fault;
+        const char* error;
+        std::int64_t targetLeft;
+    };
+    const std::vector<Row> rows = {
+        {"disk full after slice 1", dir / "film.k01: 51200 octet(s)", [](FileSizeCap& cap) { cap.set(51200); },
+         "Disque plein", 51200},
+        {"slice gone after the check", "Vérification OK.",
+         [&](FileSizeCap&) { std::filesystem::remove(dir / "film.k02"); }, "Fichier introuvable", 51200},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        makeSet({patternBytes(51200, 1), patternBytes(51200, 2), "fin"}, "film.avi");
+        ScriptedHost fresh;
+        fresh.answers = {true};
+        slice::JoinEngine engine(fresh, state);
+        const int descriptors = openDescriptors();
+        {
+            FileSizeCap cap;
+            fresh.onEvents = [&] {
+                if (fresh.lastLine() == row.trigger)
+                    row.fault(cap);
+            };
+            engine.startJoin(dir / "film.d");
+        }
+        EXPECT_EQ(fresh.errors, std::vector<std::string>{row.error}) << row.what;
+        EXPECT_TRUE(fresh.questions.empty()) << row.what;
+        EXPECT_FALSE(state.busy);
+        EXPECT_EQ(fresh.positions.back(), 0);
+        EXPECT_EQ(openDescriptors(), descriptors) << row.what;
+        EXPECT_EQ(readAll(dir / "film.avi"), patternBytes(51200, 1)) << row.what;
+        EXPECT_TRUE(exists("film.k01") && exists("film.d")) << row.what;
+    }
+}
+
+} // namespace
