@@ -4,9 +4,11 @@
 
 namespace {
 
-// The console's own wording differs from the windowed programs' for this code.
+// The console words one error unlike the windowed programs. Matched on the text:
+// an errno without a code of its own keeps its number, which may also be 100.
 std::string errorText(const platform::FileError& error) {
-    return error.code() == 100 ? "Lecture au delà de la fin de fichier" : error.what();
+    const std::string text = error.what();
+    return text == platform::fileErrorText(100) ? "Lecture au delà de la fin de fichier" : text;
 }
 
 } // namespace

@@ -50,6 +50,8 @@ struct Dialogue {
     rlim_t fileSizeLimit = RLIM_INFINITY;
 };
 
+void PrintTo(const Dialogue& row, std::ostream* out) { *out << row.name; }
+
 const std::vector<Dialogue>& dialogues() {
     static const std::vector<Dialogue> rows = {
         {"RebuildThenDeleteTheSet", fullSet(), "film\nO\n", "{dir}/film.d\n" + kSizes + "...Ok\n" + kOffer, 0,
@@ -87,6 +89,10 @@ const std::vector<Dialogue>& dialogues() {
          with(fullSet(), {{"film.d", script("film.avi", 4196, 2), 0444}, {"film.k01", kA, 0444}, {"film.k02", kB, 0444}}),
          "film\nn\n", "{dir}/film.d\n" + kSizes + "...Ok\n" + kOffer + "Arret. \n", 0,
          with(fullSet(script("film.avi", 4196, 2)), {{"film.avi", kA + kB}})},
+        {"RebuiltFileIsNeverDeleted", fullSet(script("C:\\Envoi\\lisezmoi.txt", 4196, 2)), "film\nO\nO\n",
+         "{dir}/film.d\nLe fichier a reconstituer existe deja :{dir}/lisezmoi.txt\nVoulez vous l'effacer? (O/N)" + kSizes +
+             "...Ok\n" + kOffer,
+         0, {{"KerfLite.exe", "exe"}, {"lisezmoi.txt", kA + kB}, {"other.k01", "other"}}},
         {"EndOfInputAtThePath", fullSet(), "", "{dir}/.d\nFichier introuvable !\n", 0, fullSet()},
         {"EndOfInputAtTheTargetQuestion", with(fullSet(), {{"film.avi", "old"}}), "film\n",
          "{dir}/film.d\n" + kAlready + "Arret. \n", 0, with(fullSet(), {{"film.avi", "old"}})},
