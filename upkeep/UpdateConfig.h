@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace upkeep {
+
+// What the local settings file beside the program holds; read once at start.
+struct UpdateSettings {
+    std::string serverFile = "None";
+    std::string programName = "None";
+    std::string currentVersion = "None";
+    bool articleDe = true;
+    std::string imageFile;
+    std::string proxyHost;
+    std::string proxyPort;
+    std::string userName;
+    std::string password;
+};
+
+struct ServerEntry {
+    std::string address;
+    std::string name;
+};
+
+// What the downloaded version file announces.
+struct VersionInfo {
+    std::string setupAddress = "None";
+    std::string programName = "None";
+    std::string latestVersion = "None";
+    std::string whatsNew = "None";
+    // Hex SHA-256 of the setup program; empty when the publisher gives none.
+    std::string sha256;
+};
+
+inline constexpr const char* kServerListName = "server.ini";
+inline constexpr const char* kVersionFileName = "upkeep.upk";
+inline constexpr const char* kDownloadFolderName = "tlc";
+inline constexpr const char* kSetupFileName = "tlc/setup.exe";
+inline constexpr const char* kStaleSetupFileName = "tlc/setup.exe.exe";
+
+// The program file name with its extension replaced by ".INI".
+std::string settingsFileName(const std::string& programFileName);
+
+// folder ends with "/".
+UpdateSettings loadSettings(const std::string& folder, const std::string& programFileName);
+// Throws platform::UserError when the server count is not a whole number.
+std::vector<ServerEntry> loadServerList(const std::string& folder);
+VersionInfo loadVersionInfo(const std::string& folder);
+
+// Plain byte order: "1.9" is newer than "1.10".
+bool isUpdateAdvised(const std::string& currentVersion, const std::string& latestVersion);
+
+// "0x" or "0X" starts a hexadecimal number, anything else is decimal;
+// 0 is false, any other number true, and text that is no number true.
+bool readFlag(const std::string& text);
+
+} // namespace upkeep
