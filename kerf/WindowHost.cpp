@@ -1,0 +1,70 @@
+#include "WindowHost.h"
+
+#include "TForm3.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <climits>
+
+namespace kerf {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromStdString(s); }
+
+widgets::BoxKind boxKind(slice::QuestionKind kind) {
+    switch (kind) {
+    case slice::QuestionKind::Confirmation: return widgets::BoxKind::Confirmation;
+    case slice::QuestionKind::Warning: return widgets::BoxKind::Warning;
+    case slice::QuestionKind::Plain: break;
+    }
+    return widgets::BoxKind::Plain;
+}
+
+} // namespace
+
+WindowHost::WindowHost(QWidget* window, QPlainTextEdit* log, QProgressBar* progress)
+    : m_window(window), m_log(log), m_progress(progress) {}
+
+void WindowHost::log(const std::string& line) {
+    m_log->appendPlainText(text(line));
+    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+}
+
+void WindowHost::setProgressMaximum(std::int64_t maximum) {
+    m_maximum = std::max<std::int64_t>(maximum, 0);
+    m_shift = 0;
+    while ((m_maximum >> m_shift) > INT_MAX)
+        ++m_shift;
+    // A range of 0 to 0 would turn the bar into a busy indicator.
+    m_progress->setRange(0, std::max(1, static_cast<int>(m_maximum >> m_shift)));
+}
+
+void WindowHost::setProgressPosition(std::int64_t position) {
+    // The engines count whole blocks, so the last one may step past the total.
+    const std::int64_t clamped = std::clamp<std::int64_t>(position, 0, m_maximum);
+    m_progress->setValue(static_cast<int>(clamped >> m_shift));
+}
+
+void WindowHost::letEventsRun() { QApplication::processEvents(); }
+
+void WindowHost::inform(const std::string& t) { widgets::MessageBoxes::information(m_window, text(t)); }
+
+bool WindowHost::ask(slice::QuestionKind kind, const std::string& t) {
+    return widgets::MessageBoxes::question(m_window, boxKind(kind), text(t));
+}
+
+void WindowHost::showError(const std::string& t) { widgets::MessageBoxes::error(m_window, text(t)); }
+
+void WindowHost::showSplitFileInfo(const std::string& fileLine, const std::string& sizeLine) {
+    m_form3->Label1->setText(text(fileLine));
+    m_form3->Label2->setText(text(sizeLine));
+}
+
+} // namespace kerf
