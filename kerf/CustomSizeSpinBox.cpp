@@ -1,0 +1,65 @@
+#include "CustomSizeSpinBox.h"
+
+#include <QLineEdit>
+
+#include <algorithm>
+
+namespace kerf {
+
+namespace {
+
+// Wide enough for any size the user may try; sizes past the slice limit are
+// refused by the dialog with a message rather than silently by the box.
+constexpr int kTypedLimit = 999999999;
+
+} // namespace
+
+CustomSizeSpinBox::CustomSizeSpinBox(QWidget* parent) : QSpinBox(parent) {
+    setRange(-kTypedLimit, kTypedLimit);
+    setAccelerated(true);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &CustomSizeSpinBox::changed);
+}
+
+std::optional<int> CustomSizeSpinBox::number() const {
+    bool ok = false;
+    const int value = lineEdit()->text().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+void CustomSizeSpinBox::setNumber(int value) {
+    setValue(value);
+    // setValue leaves the text alone when the value did not change but the box was emptied.
+    setTypedText(QString::number(value));
+}
+
+QString CustomSizeSpinBox::typedText() const { return lineEdit()->text(); }
+
+void CustomSizeSpinBox::setTypedText(const QString& text) {
+    if (lineEdit()->text() != text)
+        lineEdit()->setText(text);
+}
+
+void CustomSizeSpinBox::stepBy(int steps) {
+    if (const auto current = number()) {
+        const long long next = static_cast<long long>(*current) + steps;
+        setNumber(static_cast<int>(std::clamp<long long>(next, -kTypedLimit, kTypedLimit)));
+    }
+    emit stepped();
+}
+
+QAbstractSpinBox::StepEnabled CustomSizeSpinBox::stepEnabled() const {
+    // An empty box may be stepped too: the dialog then puts the unit's minimum in it.
+    return isEnabled() ? (StepUpEnabled | StepDownEnabled) : StepNone;
+}
+
+void CustomSizeSpinBox::focusOutEvent(QFocusEvent* event) {
+    // QSpinBox puts its last valid value back on focus loss; an emptied box must
+    // stay empty so that OK, which takes the focus, sees what the user left.
+    const QString typed = typedText();
+    QSpinBox::focusOutEvent(event);
+    setTypedText(typed);
+}
+
+} // namespace kerf

@@ -1,0 +1,126 @@
+#include "TAboutBox.h"
+
+#include "slice/Companions.h"
+#include "widgets/UrlLabel.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QUrl>
+
+namespace kerf {
+
+namespace {
+
+const char* const kSecondSite = "www.zt-logiciels.example";
+const char* const kMailAddress = "kerf@zt-logiciels.example";
+
+// A file falling apart into numbered slices, drawn rather than shipped as a picture.
+QPixmap aboutPicture(QSize size) {
+    QPixmap picture(size);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, size.height());
+    sky.setColorAt(0, QColor(0, 40, 120));
+    sky.setColorAt(1, QColor(90, 150, 220));
+    p.fillRect(picture.rect(), sky);
+
+    const int w = size.width();
+    for (int i = 0; i < 4; ++i) {
+        const QRectF slice(18 + i * 6, 24 + i * 38, w - 48, 30);
+        p.setPen(QPen(QColor(20, 30, 60), 1));
+        p.setBrush(QColor(250, 250, 240 - i * 30));
+        p.drawRoundedRect(slice, 3, 3);
+        p.setPen(QColor(20, 30, 60));
+        p.setFont(QFont("Arial", 9, QFont::Bold));
+        p.drawText(slice, Qt::AlignCenter, QStringLiteral(".k0%1").arg(i + 1));
+    }
+    p.setPen(QPen(QColor(255, 255, 255), 2, Qt::DashLine));
+    p.drawLine(8, 186, w - 8, 186);
+    p.setPen(Qt::white);
+    p.setFont(QFont("Arial", 22, QFont::Bold));
+    p.drawText(QRect(0, 190, w, 36), Qt::AlignCenter, QStringLiteral("Kerf"));
+    return picture;
+}
+
+widgets::UrlLabel* link(QWidget* parent, const char* name, const QString& caption, const QString& url,
+                        const QRect& geometry) {
+    auto* label = new widgets::UrlLabel(parent);
+    label->setObjectName(name);
+    label->setText(caption);
+    label->setUrl(url);
+    label->setGeometry(geometry);
+    return label;
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+    setObjectName("AboutBox");
+    setWindowTitle("A propos");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(323, 250);
+
+    auto* pictureFrame = new QFrame(this);
+    pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pictureFrame->setGeometry(8, 8, 121, 235);
+    ProgramIcon = new QLabel(pictureFrame);
+    ProgramIcon->setObjectName("ProgramIcon");
+    ProgramIcon->setGeometry(2, 2, 117, 231);
+    ProgramIcon->setPixmap(aboutPicture(QSize(117, 231)));
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+    Panel1->setGeometry(137, 8, 178, 86);
+
+    ProductName = new QLabel("KErf V1.80 B3", Panel1);
+    ProductName->setObjectName("ProductName");
+    ProductName->setFont(QFont("Arial", 12, QFont::Bold));
+    ProductName->setGeometry(8, 6, 162, 24);
+
+    auto* rule = new QFrame(Panel1);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    rule->setGeometry(8, 32, 162, 2);
+
+    Copyright = new QLabel("Découpe et reconstitution", Panel1);
+    Copyright->setObjectName("Copyright");
+    Copyright->setFont(QFont("Arial", 9));
+    Copyright->setGeometry(8, 40, 162, 18);
+    Comments = new QLabel("de fichiers, logiciel gratuit", Panel1);
+    Comments->setObjectName("Comments");
+    Comments->setFont(QFont("Arial", 9));
+    Comments->setGeometry(8, 60, 162, 18);
+
+    GroupBox1 = new QGroupBox("Me contacter", this);
+    GroupBox1->setObjectName("GroupBox1");
+    GroupBox1->setGeometry(137, 100, 178, 106);
+
+    const QString site = QString::fromUtf8(slice::kMakerSite);
+    const QString second = QString::fromUtf8(kSecondSite);
+    const QString mail = QString::fromUtf8(kMailAddress);
+    UrlLabel1 = link(GroupBox1, "UrlLabel1", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 150, 18));
+    UrlLabel2 = link(GroupBox1, "UrlLabel2", second, QUrl::fromUserInput(second).toString(), QRect(8, 52, 150, 18));
+    // The subject is the program's title followed by a space.
+    UrlLabel3 = link(GroupBox1, "UrlLabel3", mail,
+                     QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 80, 162, 18));
+
+    Label1 = new QLabel("Ou", GroupBox1);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(150, 38, 22, 18);
+
+    OKButton = new QPushButton("OK", this);
+    OKButton->setObjectName("OKButton");
+    OKButton->setGeometry(240, 216, 75, 25);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+} // namespace kerf
