@@ -4,6 +4,7 @@
 #include "ScriptPath.h"
 #include "SliceSetFiles.h"
 #include "platform/FileSystem.h"
+#include "slice/JoinEngine.h"
 #include "slice/Script.h"
 
 #include <cctype>
@@ -55,8 +56,8 @@ int runDialogue(Console& console) {
         console.line("Il manque la tranche k" + slice::sliceSuffix(*missing).substr(2));
         return 0;
     }
-    if (const auto refusal = files.targetRefusal(info.targetName)) {
-        console.line(*refusal);
+    if (const std::string refusal = slice::joinTargetProblem(scriptPath, info); !refusal.empty()) {
+        console.line(refusal);
         return 1;
     }
     if (platform::fileExists(files.targetPath())) {
@@ -71,9 +72,7 @@ int runDialogue(Console& console) {
     const std::int64_t written = files.rebuild(console);
     // A short or long result is not what was split: keep the slices and say so.
     if (info.targetSize != 0 && written != info.targetSize) {
-        console.line("Attention : le fichier reconstitué fait " + std::to_string(written) +
-                     " octet(s) au lieu des " + std::to_string(info.targetSize) +
-                     " octet(s) d'origine. Les tranches sont conservées.");
+        console.line(slice::rebuiltSizeWarning(written, info.targetSize));
         return 1;
     }
     console.line("...Ok");

@@ -14,7 +14,7 @@ namespace {
 // Many blocks per call, so the kernel moves the data without a round trip per block.
 constexpr std::int64_t kCopyRun = std::int64_t{2048} * 32768;
 
-// Same file on disk, whatever names, links or letter case lead to it.
+// Same file on disk, whatever names or links lead to it.
 bool sameFile(const std::string& a, const std::string& b) {
     struct stat sa {}, sb {};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
@@ -33,20 +33,6 @@ std::optional<int> SliceSetFiles::firstMissingSlice() const {
             return n;
         platform::unprotect(path);
     }
-    return std::nullopt;
-}
-
-std::optional<std::string> SliceSetFiles::targetRefusal(const std::string& targetName) const {
-    const std::string name = platform::fileNameOf(m_targetPath);
-    if (name.empty() || name == "." || name == "..")
-        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + targetName + ").";
-    // Rebuilding onto the script or a slice would destroy the data being read.
-    bool clash = sameFile(m_targetPath, m_set.scriptPath());
-    for (int n = 1; n <= m_sliceCount && !clash; ++n)
-        clash = sameFile(m_targetPath, m_set.slicePath(n));
-    if (clash)
-        return "Le fichier à reconstituer (" + name +
-               ") est le script ou une tranche de ce découpage : reconstitution impossible.";
     return std::nullopt;
 }
 

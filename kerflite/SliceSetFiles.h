@@ -19,9 +19,6 @@ public:
     // The first slice that is not there; the ones before it are made writable
     // on the way, so that they can be deleted afterwards. Nothing when all are there.
     std::optional<int> firstMissingSlice() const;
-    // Why the target must not be written, in French, quoting the script's
-    // targetName; nothing when it may.
-    std::optional<std::string> targetRefusal(const std::string& targetName) const;
     // Appends every slice in order to a new target, one size line per slice;
     // returns the bytes written. Throws platform::FileError.
     std::int64_t rebuild(Console& console) const;
