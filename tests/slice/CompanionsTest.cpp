@@ -1,0 +1,186 @@
+#include "EngineFixture.h"
+#include "platform/FileError.h"
+#include "slice/Companions.h"
+#include "slice/SliceSet.h"
+
+namespace {
+
+using namespace slice::testing;
+
+std::vector<std::string> crlfLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(start, text.size()) << "last line without CRLF";
+    return lines;
+}
+
+TEST(BatchFile, HoldsItsThirtyEightLinesByteForByte) {
+    TempFolder dir;
+    ScriptedHost host;
+    slice::writeBatch(host, dir / "film.avi", 3);
+    EXPECT_EQ(readAll(dir / "film.bat"),
+              "@echo off\r\n"
+              "echo ============\r\n"
+              "echo  Kerf batch \r\n"
+              "echo ============\r\n"
+              " \r\n"
+              "If Exist \"film.avi\" GOTO pre\r\n"
+              " \r\n"
+              ":cop\r\n"
+              "Copy /b /V \"film.k01\"+\"film.k02\"+\"film.k03\" \"film.avi\"\r\n"
+              " \r\n"
+              "Choice /c:ON Voulez-vous effacer les tranches,le script et le Lisezmoi.txt ?\r\n"
+              "If Errorlevel 2 goto FinFinal\r\n"
+              " \r\n"
+              ":del\r\n"
+              "del \"film\".k*\r\n"
+              "If Exist \"film\".d GOTO deld\r\n"
+              "goto txt\r\n"
+              " \r\n"
+              ":deld\r\n"
+              "del \"film\".d\r\n"
+              "goto txt\r\n"
+              " \r\n"
+              ":pre\r\n"
+              "Choice /c:ON Le fichier existe voulez-vous continuer ? \r\n"
+              "If Errorlevel 2 goto FinFinal\r\n"
+              "If Errorlevel 1 goto cop\r\n"
+              " \r\n"
+              ":txt\r\n"
+              "If Exist \"lisezmoi.txt\" GOTO deltxt\r\n"
+              "goto fin\r\n"
+              " \r\n"
+              ":deltxt\r\n"
+              "del lisezmoi.txt\r\n"
+              " \r\n"
+              ":Fin\r\n"
+              "echo Pensez a effacer le .bat\r\n"
+              ":FinFinal\r\n"
+              "echo Termine.\r\n");
+    EXPECT_EQ(host.lines, std::vector<std::string>{dir / "film.bat"});
+}
+
+TEST(BatchFile, NamesTheSourceAndEverySliceInOrder) {
+    struct Row {
+        const char* source;
+        int count;
+        const char* line6;
+        const char* line9;
+        const char* line15;
+        const char* line20;
+    };
+    for (auto row : {Row{"film.avi", 1, "If Exist \"film.avi\" GOTO pre", "Copy /b /V \"film.k01\" \"film.avi\"",
+                         "del \"film\".k*", "del \"film\".d"},
+                     Row{"film.avi", 12, "If Exist \"film.avi\" GOTO pre",
+                         "Copy /b /V \"film.k01\"+\"film.k02\"+\"film.k03\"+\"film.k04\"+\"film.k05\"+\"film.k06\"+"
+                         "\"film.k07\"+\"film.k08\"+\"film.k09\"+\"film.k10\"+\"film.k11\"+\"film.k12\" \"film.avi\"",
+                         "del \"film\".k*", "del \"film\".d"},
+                     Row{"README", 2, "If Exist \"README\" GOTO pre",
+                         "Copy /b /V \"README.k01\"+\"README.k02\" \"README\"", "del \"README\".k*", "del \"README\".d"},
+                     Row{"100%.a b&c", 1, "If Exist \"100%%.a b&c\" GOTO pre",
+                         "Copy /b /V \"100%%.k01\" \"100%%.a b&c\"", "del \"100%%\".k*", "del \"100%%\".d"}}) {
+        TempFolder dir;
+        ScriptedHost host;
+        slice::writeBatch(host, dir / row.source, row.count);
+        auto lines = crlfLines(readAll(dir / (slice::SliceSet::of(row.source).baseName + ".bat")));
+        ASSERT_EQ(lines.size(), 38u) << row.source;
+        EXPECT_EQ(lines[5], row.line6);
+        EXPECT_EQ(lines[8], row.line9);
+        EXPECT_EQ(lines[14], row.line15);
+        EXPECT_EQ(lines[19], row.line20);
+        for (int spaceLine : {5, 7, 10, 13, 18, 22, 27, 31, 34})
+            EXPECT_EQ(lines[static_cast<std::size_t>(spaceLine - 1)], " ") << spaceLine;
+    }
+}
+
+TEST(BatchFile, IsSkippedForANameItCannotCarrySafely) {
+    for (const char* name : {"a\"b.avi", "a<b.avi", "a>b.avi", "a|b.avi", "a*b.avi", "a?b.avi", "a\tb.avi",
+                             "a\rb.avi", "a\\b.avi", "c:b.avi"}) {
+        TempFolder dir;
+        ScriptedHost host;
+        slice::writeBatch(host, dir / name, 2);
+        EXPECT_EQ(host.boxes, std::vector<std::string>{"Fichier .bat non créé : le nom \"" + std::string(name) +
+                                                       "\" contient des caractères interdits dans un fichier de "
+                                                       "commandes."});
+        EXPECT_TRUE(host.lines.empty());
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
+    }
+}
+
+TEST_F(EngineTest, SplitGoesOnWithoutTheBatchFileOfAnUnsafeName) {
+    const std::string source = makeSource("a|b.avi", 120000);
+    split.defaults.batchByDefault = true;
+    runSplit(source, 10);
+    EXPECT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.lastLine(), "...Ok");
+    EXPECT_EQ(files(), (std::vector<std::string>{"a|b.avi", "a|b.d", "a|b.k01", "a|b.k02", "a|b.k03"}));
+}
+
+TEST(Readme, IsTheTextThenTheFooter) {
+    const std::string rule(28, '=');
+    const std::string site = std::string("| ") + slice::kMakerSite + " |";
+    EXPECT_EQ(site.size(), 28u);
+    struct Row {
+        std::vector<std::string> text;
+        bool countLine;
+        std::vector<std::string> lines;
+    };
+    for (const Row& row :
+         {Row{{"Bonjour,", "voici le film"}, true,
+              {"Bonjour,", "voici le film", " ", " ", "Nombre de tranches: 3", " ", rule, rule, site, rule}},
+          Row{{"Bonjour,", "voici le film"}, false,
+              {"Bonjour,", "voici le film", " ", " ", " ", rule, rule, site, rule}},
+          Row{{""}, false, {"", " ", " ", " ", rule, rule, site, rule}}}) {
+        TempFolder dir;
+        ScriptedHost host;
+        slice::writeReadme(host, dir / "film.avi", row.text, row.countLine, 3);
+        EXPECT_EQ(crlfLines(readAll(dir / "lisezmoi.txt")), row.lines);
+        EXPECT_EQ(host.lines, std::vector<std::string>{dir / "lisezmoi.txt"});
+    }
+}
+
+TEST(Readme, NoTextLeavesAnyReadmeAsItWas) {
+    TempFolder dir;
+    writeAll(dir / "lisezmoi.txt", "ancien");
+    ScriptedHost host;
+    slice::writeReadme(host, dir / "film.avi", {}, true, 3);
+    EXPECT_EQ(readAll(dir / "lisezmoi.txt"), "ancien");
+    EXPECT_TRUE(host.lines.empty());
+}
+
+TEST(Rebuilder, IsCopiedBesideTheSlicesOrReportedOnce) {
+    TempFolder program;
+    TempFolder dir;
+    writeAll(program / "KerfLite.exe", "console rebuilder");
+    struct Row {
+        std::string programFolder;
+        std::string source;
+        bool copied;
+    };
+    for (const Row& row : {Row{program.path(), dir / "film.avi", true}, Row{dir.path(), dir / "film.avi", false},
+                           Row{program.path(), program / "film.avi", false}}) {
+        std::filesystem::remove(dir / "KerfLite.exe");
+        ScriptedHost host;
+        slice::copyRebuilder(host, row.programFolder, row.source);
+        EXPECT_EQ(host.lines, row.copied ? std::vector<std::string>{dir / "KerfLite.exe"} : std::vector<std::string>{});
+        EXPECT_EQ(host.boxes, row.copied ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"Erreur dans la copie de KerfLite"});
+        EXPECT_EQ(readAll(dir / "KerfLite.exe"), row.copied ? "console rebuilder" : "");
+    }
+    EXPECT_EQ(readAll(program / "KerfLite.exe"), "console rebuilder");
+}
+
+TEST(SourceDeletion, LogsOrRaisesAFileError) {
+    TempFolder dir;
+    writeAll(dir / "film.avi", "x");
+    ScriptedHost host;
+    slice::deleteSource(host, dir / "film.avi");
+    EXPECT_FALSE(std::filesystem::exists(dir / "film.avi"));
+    EXPECT_EQ(host.lines, std::vector<std::string>{"Fichier source effacé."});
+    EXPECT_THROW(slice::deleteSource(host, dir / "film.avi"), platform::FileError);
+    EXPECT_EQ(host.lines.size(), 1u);
+}
+
+} // namespace

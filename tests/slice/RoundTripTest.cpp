@@ -1,0 +1,97 @@
+#include "EngineFixture.h"
+#include "platform/File.h"
+#include "slice/Script.h"
+#include "slice/SliceSet.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace slice::testing;
+
+class RoundTrip : public EngineTest {
+protected:
+    // Splits the source with the source deleted, rebuilds it from the script,
+    // and returns the slice sizes in order.
+    std::vector<std::int64_t> splitAndJoin(const std::string& source, int preset, int customMo = 0);
+};
+
+std::vector<std::int64_t> RoundTrip::splitAndJoin(const std::string& source, int preset, int customMo) {
+    split.defaults.deleteSourceByDefault = true;
+    EXPECT_TRUE(split.prepareSplit(source));
+    split.plan.presetIndex = preset;
+    split.plan.customValue = customMo;
+    split.plan.customUnit = "Mo";
+    split.plan.confirmed = true;
+    split.startSplit(source);
+    EXPECT_EQ(host.lastLine(), "...Ok");
+    EXPECT_FALSE(std::filesystem::exists(source));
+    std::vector<std::int64_t> sizes;
+    const auto set = slice::SliceSet::of(source);
+    for (int n = 1; n <= split.plan.sliceCount; ++n)
+        sizes.push_back(static_cast<std::int64_t>(std::filesystem::file_size(set.slicePath(n))));
+    EXPECT_FALSE(std::filesystem::exists(set.slicePath(split.plan.sliceCount + 1)));
+    join.startJoin(set.scriptPath());
+    EXPECT_EQ(host.lastLine(), "...Ok");
+    return sizes;
+}
+
+TEST_F(RoundTrip, SplitThenJoinGivesBackEveryByte) {
+    struct Row {
+        std::int64_t size;
+        int preset;
+        int customMo;
+        std::vector<std::int64_t> slices;
+    };
+    for (const Row& row : {Row{51200, 10, 0, {51200}}, Row{2 * 51200 - 1, 10, 0, {51200, 51199}},
+                           Row{3 * 51200, 10, 0, {51200, 51200, 51200}}, Row{3 * 51200 + 1, 10, 0, {51200, 51200, 51200, 1}},
+                           Row{3500000, 4, 0, {1456128, 1456128, 587744}},
+                           // Slices larger than one copy run.
+                           Row{20 * 1048576 + 3, slice::kCustomPreset, 9, {9435136, 9435136, 2101251}}}) {
+        TempFolder folder;
+        const std::string source = folder / "film.avi";
+        const std::string bytes = patternBytes(row.size, static_cast<unsigned>(row.size));
+        writeAll(source, bytes);
+        EXPECT_EQ(splitAndJoin(source, row.preset, row.customMo), row.slices) << row.size;
+        EXPECT_TRUE(readAll(source) == bytes) << row.size;
+    }
+}
+
+TEST_F(RoundTrip, SourcesAboveFourGigabytesSplitAndJoinWhole) {
+    // Sparse, so the test costs a few data blocks instead of gigabytes.
+    const std::int64_t size = (std::int64_t{4} << 30) + 4096 + 7;
+    const std::int64_t marks[] = {0, 681572351, 681572352, (std::int64_t{2} << 30) - 1, std::int64_t{4} << 30,
+                                  size - 1};
+    const std::string source = dir / "disque.img";
+    {
+        int fd = ::open(source.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, size), 0);
+        for (std::int64_t at : marks) {
+            const char mark = static_cast<char>('A' + at % 23);
+            ASSERT_EQ(::pwrite(fd, &mark, 1, at), 1);
+        }
+        ::close(fd);
+    }
+    const auto sizes = splitAndJoin(source, 9);
+    EXPECT_EQ(sizes, (std::vector<std::int64_t>{681572352, 681572352, 681572352, 681572352, 681572352, 681572352,
+                                                205537287}));
+    EXPECT_EQ(slice::readScript(dir / "disque.d").targetSize, size);
+    EXPECT_EQ(std::filesystem::file_size(source), static_cast<std::uintmax_t>(size));
+    int fd = ::open(source.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    for (std::int64_t at : marks) {
+        char got = 0;
+        ASSERT_EQ(::pread(fd, &got, 1, at), 1);
+        EXPECT_EQ(got, static_cast<char>('A' + at % 23)) << at;
+        char zero = 1;
+        if (at + 1 < size && std::find(std::begin(marks), std::end(marks), at + 1) == std::end(marks)) {
+            ASSERT_EQ(::pread(fd, &zero, 1, at + 1), 1);
+            EXPECT_EQ(zero, 0) << at + 1;
+        }
+    }
+    ::close(fd);
+}
+
+} // namespace
