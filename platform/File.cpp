@@ -109,33 +109,38 @@ std::int64_t File::size() const {
 }
 
 // Copying the zeros of a sparse file would write every one of them; extending
-// out over the hole gives the same bytes at no cost.
-std::int64_t File::skipHole(File& out, std::int64_t bytes) {
+// out over a hole gives the same bytes at no cost. Returns the hole skipped,
+// 0 when data comes first, and then narrows bytes to the data before the next hole.
+std::int64_t File::skipHole(File& out, std::int64_t& bytes) {
     struct stat in {}, to {};
     if (::fstat(m_fd, &in) != 0 || ::fstat(out.m_fd, &to) != 0 || !S_ISREG(in.st_mode) || !S_ISREG(to.st_mode))
         return 0;
-    off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
+    const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0 || pos >= in.st_size)
         return 0;
     off_t data = ::lseek(m_fd, pos, SEEK_DATA);
     if (data < 0 && errno == ENXIO)
         data = in.st_size;
-    // Restores the position whatever SEEK_DATA did, and gives up on file systems without it.
+    const off_t hole = data == pos ? ::lseek(m_fd, pos, SEEK_HOLE) : -1;
+    // Restores the position whatever the seeks did; file systems without them copy everything.
     if (::lseek(m_fd, pos, SEEK_SET) != pos)
         throwFileError(errno, m_path);
-    if (data <= pos)
+    if (data <= pos) {
+        if (hole > pos)
+            bytes = std::min<std::int64_t>(bytes, hole - pos);
         return 0;
-    const std::int64_t hole = std::min<std::int64_t>(bytes, data - pos);
+    }
+    const std::int64_t skipped = std::min<std::int64_t>(bytes, data - pos);
     const off_t end = ::lseek(out.m_fd, 0, SEEK_END);
     if (end < 0)
         throwFileError(errno, out.m_path);
-    if (::ftruncate(out.m_fd, end + hole) != 0)
+    if (::ftruncate(out.m_fd, end + skipped) != 0)
         throwFileError(errno, out.m_path);
-    if (::lseek(out.m_fd, end + hole, SEEK_SET) < 0)
+    if (::lseek(out.m_fd, end + skipped, SEEK_SET) < 0)
         throwFileError(errno, out.m_path);
-    if (::lseek(m_fd, pos + hole, SEEK_SET) < 0)
+    if (::lseek(m_fd, pos + skipped, SEEK_SET) < 0)
         throwFileError(errno, m_path);
-    return hole;
+    return skipped;
 }
 
 std::int64_t File::copyThroughBuffer(File& out, std::int64_t bytes) {

@@ -38,7 +38,7 @@ public:
 private:
     File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
-    std::int64_t skipHole(File& out, std::int64_t bytes);
+    std::int64_t skipHole(File& out, std::int64_t& bytes);
 
     int m_fd = -1;
     std::string m_path;

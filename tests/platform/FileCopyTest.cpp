@@ -1,0 +1,83 @@
+#include "platform/File.h"
+#include "platform/FileError.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string tempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kerf-copy-XXXXXX").string();
+    return ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Data, then a hole, then data, then a hole up to the end.
+std::string makeSparse(const std::string& path) {
+    const off_t mib = 1 << 20;
+    int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    std::string head(5000, 'h'), tail(3000, 't');
+    EXPECT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), 16 * mib), static_cast<ssize_t>(tail.size()));
+    EXPECT_EQ(::ftruncate(fd, 40 * mib + 11), 0);
+    ::close(fd);
+    std::string whole(static_cast<std::size_t>(40 * mib + 11), '\0');
+    whole.replace(0, head.size(), head);
+    whole.replace(static_cast<std::size_t>(16 * mib), tail.size(), tail);
+    return whole;
+}
+
+TEST(FileCopy, MovesEveryByteWhateverTheTargetAndKeepsHoles) {
+    const std::string dir = tempFolder();
+    const std::string expected = makeSparse(dir + "sparse");
+    struct Row {
+        const char* name;
+        bool append; // an appending target makes the kernel copy refuse, so the buffer runs
+        std::int64_t run;
+    };
+    for (auto row : {Row{"plain", false, 8 << 20}, Row{"appended", true, 8 << 20}, Row{"odd runs", false, 7777}}) {
+        const std::string target = dir + row.name;
+        auto in = platform::File::openRead(dir + "sparse");
+        auto out = row.append ? platform::File::append(target) : platform::File::create(target);
+        EXPECT_EQ(in.size(), static_cast<std::int64_t>(expected.size()));
+        std::int64_t total = 0;
+        while (std::int64_t n = in.copyTo(out, row.run)) {
+            EXPECT_LE(n, row.run);
+            total += n;
+        }
+        out.close();
+        EXPECT_EQ(total, static_cast<std::int64_t>(expected.size())) << row.name;
+        EXPECT_TRUE(slurp(target) == expected) << row.name;
+        struct stat st {};
+        ::stat(target.c_str(), &st);
+        if (!row.append) {
+            EXPECT_LT(st.st_blocks * 512, 4 << 20) << row.name;
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(FileCopy, AFullTargetRaisesDiskFull) {
+    const std::string dir = tempFolder();
+    std::ofstream(dir + "data", std::ios::binary) << std::string(100000, 'd');
+    auto in = platform::File::openRead(dir + "data");
+    auto out = platform::File::create("/dev/full");
+    try {
+        in.copyTo(out, 100000);
+        FAIL();
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.code(), 101);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
