@@ -1,0 +1,158 @@
+#include "platform/FileError.h"
+#include "upkeep/Sha256.h"
+#include "upkeep/UpdateConfig.h"
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace upkeep;
+
+namespace {
+
+class ConfigTest : public ::testing::Test {
+protected:
+    void write(const std::string& name, const std::string& text) { std::ofstream(folder() + name) << text; }
+    std::string folder() const { return m_dir.path().toStdString() + "/"; }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ConfigTest, SettingsFileIsNamedAfterTheProgram) {
+    EXPECT_EQ(settingsFileName("upkeep.exe"), "upkeep.INI");
+    EXPECT_EQ(settingsFileName("maj.v2.exe"), "maj.v2.INI");
+    EXPECT_EQ(settingsFileName("upkeep"), "upkeep.INI");
+}
+
+TEST_F(ConfigTest, ReadsEveryLocalSettingAndItsDefaults) {
+    write("upkeep.INI", "[options]\r\nserver_file=http://maj.example/upkeep.upk\r\nProgram_Name=Kerf\r\n"
+                        "Current_Version=1.80\r\nDe=0\r\nImage=side.bmp\r\n[Proxy]\r\nHost=proxy\r\nPort=3128\r\n"
+                        "[Pass]\r\nUser=jean\r\nPass=secret\r\n");
+    UpdateSettings s = loadSettings(folder(), "upkeep.exe");
+    EXPECT_EQ(s.serverFile, "http://maj.example/upkeep.upk");
+    EXPECT_EQ(s.programName, "Kerf");
+    EXPECT_EQ(s.currentVersion, "1.80");
+    EXPECT_FALSE(s.articleDe);
+    EXPECT_EQ(s.imageFile, "side.bmp");
+    EXPECT_EQ(s.proxyHost, "proxy");
+    EXPECT_EQ(s.proxyPort, "3128");
+    EXPECT_EQ(s.userName, "jean");
+    EXPECT_EQ(s.password, "secret");
+
+    UpdateSettings none = loadSettings(folder(), "absent.exe");
+    EXPECT_EQ(none.serverFile, "None");
+    EXPECT_EQ(none.programName, "None");
+    EXPECT_EQ(none.currentVersion, "None");
+    EXPECT_TRUE(none.articleDe);
+    EXPECT_EQ(none.imageFile + none.proxyHost + none.proxyPort + none.userName + none.password, "");
+}
+
+TEST_F(ConfigTest, DeFlagIsAnIntegerWithHexadecimalForm) {
+    struct Row {
+        const char* text;
+        bool flag;
+    } rows[] = {{"0", false}, {"00", false}, {"0x0", false}, {"0X00", false}, {"-0", false}, {"1", true},
+                {"-1", true}, {"0x10", true}, {"abc", true},  {"", true},      {"0x", true},  {"1 2", true},
+                {"0xg", true}};
+    for (const auto& row : rows)
+        EXPECT_EQ(readFlag(row.text), row.flag) << row.text;
+}
+
+TEST_F(ConfigTest, ServerListPairsAddressesAndNamesInIndexOrder) {
+    write("server.ini", "[Server]\nNb_Serv=2\nServ1=http://a/upkeep.upk\nServ2=http://b/upkeep.upk\n[Name]\nName1=Paris\n");
+    auto servers = loadServerList(folder());
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_EQ(servers[0].address, "http://a/upkeep.upk");
+    EXPECT_EQ(servers[0].name, "Paris");
+    EXPECT_EQ(servers[1].address, "http://b/upkeep.upk");
+    EXPECT_EQ(servers[1].name, "None");
+
+    for (const char* count : {"0", "-1"}) {
+        write("server.ini", std::string("[Server]\nNb_Serv=") + count + "\nServ1=http://a\n");
+        EXPECT_TRUE(loadServerList(folder()).empty()) << count;
+    }
+    write("server.ini", "[Server]\nServ1=http://a\n");
+    EXPECT_TRUE(loadServerList(folder()).empty());
+    write("server.ini", "[Server]\nNb_Serv=11\n");
+    auto eleven = loadServerList(folder());
+    ASSERT_EQ(eleven.size(), 11u);
+    EXPECT_EQ(eleven[10].address, "None");
+}
+
+TEST_F(ConfigTest, ABadServerCountIsAnIntegerConversionError) {
+    for (const char* count : {"abc", "2x", "", "99999999999"}) {
+        write("server.ini", std::string("[Server]\nNb_Serv=") + count + "\n");
+        try {
+            loadServerList(folder());
+            ADD_FAILURE() << count;
+        } catch (const platform::UserError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("'") + count + "' n'est pas une valeur entière correcte");
+        }
+    }
+}
+
+TEST_F(ConfigTest, VersionFileReadsAllDefaultsWhenItIsNoIniText) {
+    write("upkeep.upk", "[Options]\nServer_Update=http://maj/setup.exe\nProgram_Name=Kerf 1.90\n"
+                        "Current_Version=1.90\nWhats_New=Plus rapide\nSha256=ABC\nServer_File=ignored\n");
+    VersionInfo v = loadVersionInfo(folder());
+    EXPECT_EQ(v.setupAddress, "http://maj/setup.exe");
+    EXPECT_EQ(v.programName, "Kerf 1.90");
+    EXPECT_EQ(v.latestVersion, "1.90");
+    EXPECT_EQ(v.whatsNew, "Plus rapide");
+    EXPECT_EQ(v.sha256, "ABC");
+
+    write("upkeep.upk", "<html><body>Not here</body></html>");
+    VersionInfo html = loadVersionInfo(folder());
+    EXPECT_EQ(html.setupAddress + html.programName + html.latestVersion + html.whatsNew, "NoneNoneNoneNone");
+    EXPECT_EQ(html.sha256, "");
+}
+
+TEST(VersionOrder, IsPlainByteOrder) {
+    struct Row {
+        const char* current;
+        const char* latest;
+        bool advised;
+    } rows[] = {{"1.9", "1.10", false}, {"1.10", "1.9", true}, {"1.2", "1.2.1", true}, {"1.2.1", "1.2", false},
+                {"2.0", "10.0", false}, {"1.80", "1.80", false}, {"None", "None", false}, {"1.0", "None", true},
+                {"None", "2.0", false}, {"1.0a", "1.0B", false}, {"1.0", "1.0\xe9", true}, {"1.0\xe9", "1.0z", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(isUpdateAdvised(row.current, row.latest), row.advised) << row.current << " / " << row.latest;
+}
+
+TEST(Sha256, MatchesTheStandardVectors) {
+    struct Row {
+        std::string input;
+        const char* digest;
+    } rows[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+    };
+    for (const auto& row : rows) {
+        Sha256 hash;
+        hash.update(row.input);
+        EXPECT_EQ(hash.finishHex(), row.digest) << row.input.size();
+    }
+    // Fed in uneven pieces across block edges, the digest is the same.
+    std::string text(200, 'q');
+    Sha256 whole, pieces;
+    whole.update(text);
+    for (std::size_t at = 0, step = 1; at < text.size(); at += step, step = step * 2 + 1)
+        pieces.update(text.substr(at, step));
+    EXPECT_EQ(whole.finishHex(), pieces.finishHex());
+}
+
+TEST(Sha256, DigestsCompareWithoutRegardToCaseButWholly) {
+    const std::string d = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    std::string upper = d;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(sameDigest(d, " " + upper + " "));
+    EXPECT_FALSE(sameDigest(d, d.substr(0, 63)));
+    EXPECT_FALSE(sameDigest(d, d.substr(0, 63) + "e"));
+    EXPECT_FALSE(sameDigest(std::string(64, 'z'), std::string(64, 'z')));
+    EXPECT_FALSE(sameDigest("", ""));
+}
+
+} // namespace
