@@ -33,7 +33,8 @@ File File::append(const std::string& path) {
 }
 
 File::File(File&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_kernelCopy(other.m_kernelCopy) {}
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_kernelCopy(other.m_kernelCopy),
+      m_holesChecked(other.m_holesChecked), m_hasHoles(other.m_hasHoles) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -42,6 +43,8 @@ File& File::operator=(File&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
         m_kernelCopy = other.m_kernelCopy;
+        m_holesChecked = other.m_holesChecked;
+        m_hasHoles = other.m_hasHoles;
     }
     return *this;
 }
@@ -112,11 +115,22 @@ std::int64_t File::size() const {
 // out over a hole gives the same bytes at no cost. Returns the hole skipped,
 // 0 when data comes first, and then narrows bytes to the data before the next hole.
 std::int64_t File::skipHole(File& out, std::int64_t& bytes) {
+    if (m_holesChecked && !m_hasHoles)
+        return 0;
     struct stat in {}, to {};
     if (::fstat(m_fd, &in) != 0 || ::fstat(out.m_fd, &to) != 0 || !S_ISREG(in.st_mode) || !S_ISREG(to.st_mode))
         return 0;
     const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0 || pos >= in.st_size)
+        return 0;
+    // Most files have no hole at all: looked for once, so they copy at full speed.
+    if (!m_holesChecked) {
+        m_holesChecked = true;
+        m_hasHoles = ::lseek(m_fd, 0, SEEK_HOLE) < in.st_size;
+        if (::lseek(m_fd, pos, SEEK_SET) != pos)
+            throwFileError(errno, m_path);
+    }
+    if (!m_hasHoles)
         return 0;
     off_t data = ::lseek(m_fd, pos, SEEK_DATA);
     if (data < 0 && errno == ENXIO)

@@ -43,6 +43,8 @@ private:
     int m_fd = -1;
     std::string m_path;
     bool m_kernelCopy = true;
+    bool m_holesChecked = false;
+    bool m_hasHoles = false;
 };
 
 } // namespace platform
