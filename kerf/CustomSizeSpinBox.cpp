@@ -1,6 +1,7 @@
 #include "CustomSizeSpinBox.h"
 
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -29,9 +30,17 @@ std::optional<int> CustomSizeSpinBox::number() const {
 }
 
 void CustomSizeSpinBox::setNumber(int value) {
-    setValue(value);
-    // setValue leaves the text alone when the value did not change but the box was emptied.
-    setTypedText(QString::number(value));
+    const QString text = QString::number(value);
+    if (typedText() == text)
+        return;
+    {
+        // QSpinBox rewrites its editor with signals blocked, and not at all when
+        // only the text differs from its value; so set both and report once.
+        const QSignalBlocker blocker(lineEdit());
+        setValue(value);
+        lineEdit()->setText(text);
+    }
+    emit changed();
 }
 
 QString CustomSizeSpinBox::typedText() const { return lineEdit()->text(); }

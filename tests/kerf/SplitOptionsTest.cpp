@@ -1,0 +1,393 @@
+#include "kerf/CustomSizeSpinBox.h"
+#include "kerf/TForm3.h"
+
+#include "QStringPrinter.h"
+#include "TestApp.h"
+#include "slice/Plan.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void press(QWidget* widget, int key, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &down);
+}
+
+class SplitOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kerftest::app();
+        m_dir = fs::temp_directory_path() /
+                ("kerf-split-options-" + std::to_string(::getpid()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        widgets::MessageBoxes::script();
+        widgets::FileDialogs::script({});
+        m_plan.sourceSize = 1000000;
+        m_form = std::make_unique<kerf::TForm3>(m_plan, m_toggles, m_options);
+        m_form->setProgramFolder(m_dir.string() + "/");
+    }
+    void TearDown() override {
+        m_form.reset();
+        widgets::MessageBoxes::unscript();
+        widgets::FileDialogs::unscript();
+        fs::remove_all(m_dir);
+    }
+
+    // Shows the dialog again, which resets it, as each split does.
+    void showAgain() {
+        m_form->hide();
+        m_form->show();
+    }
+    void chooseCustom(const char* unit, const QString& typed) {
+        m_form->RadioButton13->click();
+        m_form->ComboBox1->setCurrentText(unit);
+        m_form->RxSpinEdit1->setTypedText(typed);
+    }
+    QString hint() const { return m_form->RxSpinEdit1->toolTip(); }
+    QString number() const { return m_form->RxSpinEdit1->typedText(); }
+
+    fs::path m_dir;
+    slice::SlicePlan m_plan;
+    slice::CompanionToggles m_toggles;
+    kerf::OptionState m_options;
+    std::unique_ptr<kerf::TForm3> m_form;
+};
+
+TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllows) {
+    const struct {
+        std::int64_t source;
+        const char* unit;
+        const char* typed;
+        const char* hint;
+        bool accepted;
+        bool tooLarge = false;
+    } rows[] = {
+        {1000000, "Ko", "100", "le nombre de tranches est de 10", true},
+        {1000000, "Ko", "3", "le nombre de tranches est de 489", true},
+        {1000000, "Ko", "2", "le nombre de tranches est de 489", false},
+        {1000000, "Ko", "1", "Pas besoin de couper", false},
+        {1000000, "Ko", "0", "Pas besoin de couper", false},
+        {1000000, "Ko", "-5", "Pas besoin de couper", false},
+        {1000000, "Ko", "", "Pas besoin de couper", false},
+        {1000000, "Ko", "-", "Pas besoin de couper", false},
+        {1000000, "Ko", "5000", "Pas besoin de couper", true},
+        {1000000, "Mo", "1", "Pas besoin de couper", false},
+        {10000000, "Mo", "2", "le nombre de tranches est de 5", true},
+        {10000000, "Mo", "1", "le nombre de tranches est de 10", false},
+        {3000000000, "Mo", "2047", "le nombre de tranches est de 2", true},
+        {3000000000, "Mo", "2048", "le nombre de tranches est de 2", false, true},
+        {3000000000, "Ko", "2097149", "le nombre de tranches est de 2", true},
+        {3000000000, "Ko", "2097150", "le nombre de tranches est de 2", false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " " + row.unit);
+        m_plan.sourceSize = row.source;
+        showAgain();
+        widgets::MessageBoxes::script();
+        chooseCustom(row.unit, row.typed);
+        EXPECT_EQ(hint(), row.hint);
+        m_form->Button2->click();
+        EXPECT_EQ(m_plan.confirmed, row.accepted);
+        EXPECT_EQ(m_form->isVisible(), !row.accepted);
+        if (row.accepted) {
+            EXPECT_EQ(m_plan.presetIndex, slice::kCustomPreset);
+            EXPECT_EQ(m_plan.customValue, std::stoi(row.typed));
+            EXPECT_EQ(m_plan.customUnit, row.unit);
+        }
+        // Only sizes past the 2 GiB slice limit say why; a small one is refused silently.
+        ASSERT_EQ(widgets::MessageBoxes::shown().size(), row.tooLarge ? 1u : 0u);
+        if (row.tooLarge) {
+            EXPECT_EQ(widgets::MessageBoxes::shown()[0].text, QString::fromUtf8(slice::kCustomSizeTooLarge));
+        }
+    }
+}
+
+TEST_F(SplitOptionsTest, EachRadioButtonSetsItsPresetAndOnlyTheCustomOneOpensTheEntry) {
+    QRadioButton* radios[] = {m_form->RadioButton1,  m_form->RadioButton2,  m_form->RadioButton3,
+                              m_form->RadioButton4,  m_form->RadioButton5,  m_form->RadioButton6,
+                              m_form->RadioButton7,  m_form->RadioButton8,  m_form->RadioButton9,
+                              m_form->RadioButton10, m_form->RadioButton11, m_form->RadioButton12,
+                              m_form->RadioButton13};
+    for (int preset = 1; preset <= 13; ++preset) {
+        SCOPED_TRACE(preset);
+        showAgain();
+        QRadioButton* radio = radios[preset - 1];
+        if (preset < 13) {
+            EXPECT_EQ(radio->text(), QString::fromUtf8(slice::presets()[preset - 1].caption));
+        }
+        radio->click();
+        EXPECT_EQ(m_plan.presetIndex, preset);
+        EXPECT_EQ(m_form->RxSpinEdit1->isEnabled(), preset == 13);
+        EXPECT_EQ(m_form->ComboBox1->isEnabled(), preset == 13);
+        // The custom box is brought up to its unit's minimum; OK wants one more Ko.
+        m_form->Button2->click();
+        EXPECT_EQ(m_plan.confirmed, preset != 13);
+        if (preset == 13) {
+            EXPECT_EQ(number(), "2");
+            m_form->RxSpinEdit1->setTypedText("3");
+            m_form->Button2->click();
+            EXPECT_TRUE(m_plan.confirmed);
+        }
+    }
+    EXPECT_EQ(m_form->RadioButton13->text(), "Format de la découpe perso :");
+}
+
+TEST_F(SplitOptionsTest, ChangingTheUnitCorrectsTheNumberAndAlwaysShowsTheCount) {
+    const struct {
+        const char* from;
+        const char* typed;
+        const char* to;
+        const char* number;
+        const char* hint;
+    } rows[] = {
+        {"Ko", "", "Mo", "1", "le nombre de tranches est de 1"},
+        {"Mo", "", "Ko", "2", "le nombre de tranches est de 489"},
+        {"Mo", "-", "Ko", "2", "le nombre de tranches est de 489"},
+        {"Mo", "1", "Ko", "2", "le nombre de tranches est de 489"},
+        {"Ko", "0", "Mo", "1", "le nombre de tranches est de 1"},
+        {"Ko", "1", "Mo", "1", "le nombre de tranches est de 1"},
+        {"Ko", "5000", "Mo", "5000", "le nombre de tranches est de 1"},
+        {"Mo", "5000", "Ko", "5000", "le nombre de tranches est de 1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.from) + " '" + row.typed + "' -> " + row.to);
+        showAgain();
+        chooseCustom(row.from, row.typed);
+        m_form->ComboBox1->setCurrentText(row.to);
+        EXPECT_EQ(number(), row.number);
+        EXPECT_EQ(hint(), row.hint);
+    }
+    // Typing after a unit change goes back to the typing rule.
+    m_form->RxSpinEdit1->setTypedText("5001");
+    EXPECT_EQ(hint(), "Pas besoin de couper");
+}
+
+TEST_F(SplitOptionsTest, SteppingNeverLeavesTheNumberBelowTheUnitsMinimum) {
+    const struct {
+        const char* unit;
+        const char* typed;
+        int steps;
+        const char* number;
+    } rows[] = {
+        {"Ko", "", 1, "2"},  {"Ko", "0", 1, "2"}, {"Ko", "2", -1, "2"}, {"Ko", "5", -1, "4"},
+        {"Ko", "-", -1, "2"}, {"Mo", "", -1, "1"}, {"Mo", "2", -1, "1"}, {"Mo", "1", -1, "1"},
+        {"Mo", "1", 1, "2"},  {"Mo", "9", 1, "10"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.unit) + " '" + row.typed + "' " + std::to_string(row.steps));
+        showAgain();
+        chooseCustom(row.unit, row.typed);
+        m_form->RxSpinEdit1->stepBy(row.steps);
+        EXPECT_EQ(number(), row.number);
+    }
+    // The arrow keys step too, and letters cannot be typed.
+    showAgain();
+    chooseCustom("Ko", "7");
+    press(m_form->RxSpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(number(), "8");
+    press(m_form->RxSpinEdit1, Qt::Key_A, "a");
+    EXPECT_EQ(number(), "8");
+    EXPECT_EQ(hint(), "le nombre de tranches est de 123");
+}
+
+TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
+    m_options.autoReadme = false;
+    showAgain();
+    m_form->RadioButton9->click();
+    m_form->ComboBox1->setCurrentText("Mo");
+    m_form->RxSpinEdit1->setTypedText("700");
+    m_form->PageControl1->setCurrentIndex(2);
+    m_form->Memo1->setPlainText("Bonjour\nà vous\n");
+    for (QCheckBox* box : {m_form->CheckBox1, m_form->CheckBox2, m_form->CheckBox3, m_form->CheckBox4})
+        box->setChecked(true);
+    m_form->Button2->click();
+    EXPECT_TRUE(m_plan.confirmed);
+    EXPECT_EQ(m_plan.presetIndex, 9);
+    EXPECT_TRUE(m_toggles.toggleBatch && m_toggles.toggleScript && m_toggles.toggleRebuilder &&
+                m_toggles.toggleDeleteSource);
+    EXPECT_EQ(m_toggles.readmeText, (std::vector<std::string>{"Bonjour", "à vous"}));
+
+    m_form->show();
+    EXPECT_FALSE(m_plan.confirmed);
+    EXPECT_EQ(m_plan.presetIndex, 4);
+    EXPECT_TRUE(m_form->RadioButton4->isChecked());
+    EXPECT_FALSE(m_form->RxSpinEdit1->isEnabled());
+    EXPECT_FALSE(m_form->ComboBox1->isEnabled());
+    EXPECT_EQ(m_form->ComboBox1->currentText(), "Ko");
+    EXPECT_EQ(number(), "0");
+    EXPECT_EQ(hint(), "Pas besoin de couper");
+    EXPECT_EQ(m_form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(m_form->PageControl1->tabText(0), "Format de découpe");
+    EXPECT_TRUE(m_form->Memo1->toPlainText().isEmpty());
+    for (QCheckBox* box : {m_form->CheckBox1, m_form->CheckBox2, m_form->CheckBox3, m_form->CheckBox4})
+        EXPECT_FALSE(box->isChecked());
+
+    // Escape and Enter press neither button; the close box cancels even a valid choice.
+    chooseCustom("Mo", "5");
+    press(m_form.get(), Qt::Key_Escape);
+    press(m_form.get(), Qt::Key_Return);
+    EXPECT_TRUE(m_form->isVisible());
+    m_form->close();
+    EXPECT_FALSE(m_form->isVisible());
+    EXPECT_FALSE(m_plan.confirmed);
+}
+
+TEST_F(SplitOptionsTest, TheFourTogglesAreCaptionedAfterTheDefaultTheyInvert) {
+    bool slice::CompanionDefaults::*fields[] = {
+        &slice::CompanionDefaults::batchByDefault, &slice::CompanionDefaults::noScriptByDefault,
+        &slice::CompanionDefaults::copyRebuilderByDefault, &slice::CompanionDefaults::deleteSourceByDefault};
+    const char* whenTrue[] = {"Ne pas utiliser le fichier &BAT.", "Utiliser le fichier *.&d", "Ne pas copier &Kerflite ",
+                              "Ne pas &effacer le fichier après la découpe. "};
+    const char* whenFalse[] = {"Utiliser le fichier &BAT.", "Ne pas utiliser le fichier *.&d",
+                               "Copier &Kerflite sur le lieu de découpe", "&Effacer le fichier après la découpe."};
+    QCheckBox* boxes[] = {m_form->CheckBox1, m_form->CheckBox2, m_form->CheckBox3, m_form->CheckBox4};
+    // One default on at a time, so that a caption read from the wrong default shows.
+    for (int on = -1; on < 4; ++on) {
+        SCOPED_TRACE(on);
+        m_options.defaults = {};
+        m_options.defaults.readmeCountLine = true;
+        if (on >= 0)
+            m_options.defaults.*fields[on] = true;
+        showAgain();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(boxes[i]->text().toStdString(), i == on ? whenTrue[i] : whenFalse[i]) << i;
+    }
+}
+
+TEST_F(SplitOptionsTest, ARebuilderBoxDisabledByTheMainWindowStaysOffAtEveryShowing) {
+    m_form->CheckBox3->setChecked(false);
+    m_form->CheckBox3->setEnabled(false);
+    for (int showing = 0; showing < 2; ++showing) {
+        showAgain();
+        EXPECT_FALSE(m_form->CheckBox3->isEnabled());
+        m_form->CheckBox3->click();
+        m_form->Button2->click();
+        EXPECT_FALSE(m_toggles.toggleRebuilder);
+    }
+}
+
+TEST_F(SplitOptionsTest, ReadmeIsPreloadedFromTheProgramFolderOnlyWhenAsked) {
+    const struct {
+        bool autoReadme;
+        bool present;
+        QString text;
+    } rows[] = {
+        {true, true, "Première ligne\nSeconde ligne"},
+        {true, false, ""},
+        {false, true, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.autoReadme) + std::to_string(row.present));
+        fs::remove(m_dir / "lisezmoi.txt");
+        if (row.present)
+            writeFile(m_dir / "lisezmoi.txt", "Premi\xe8re ligne\r\nSeconde ligne\r\n");
+        m_options.autoReadme = row.autoReadme;
+        showAgain();
+        EXPECT_EQ(m_form->Memo1->toPlainText(), row.text);
+    }
+}
+
+TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
+    using widgets::FileDialogs;
+    using widgets::MessageBoxes;
+    showAgain();
+    const fs::path source = m_dir / "source.txt";
+    writeFile(source, "Ligne un\r\nLigne \xc3\xa9t\xc3\xa9\r\n");
+
+    // Saving an empty text only says so.
+    m_form->ToolbarButton972Click();
+    ASSERT_EQ(MessageBoxes::shown().size(), 1u);
+    EXPECT_EQ(MessageBoxes::shown()[0].text, "Zone de texte Vide");
+    EXPECT_TRUE(FileDialogs::lastTitle().isEmpty());
+
+    // Opening into an empty text asks nothing.
+    FileDialogs::script({QString::fromStdString(source.string())});
+    m_form->ToolbarButton971Click();
+    EXPECT_EQ(m_form->Memo1->toPlainText(), "Ligne un\nLigne été");
+    EXPECT_EQ(FileDialogs::lastFilter(), "Fichier texte (*.txt)|*.txt");
+    EXPECT_EQ(MessageBoxes::shown().size(), 1u);
+
+    // With text present, No keeps it and shows no file dialog.
+    writeFile(m_dir / "other.txt", "Autre\n");
+    MessageBoxes::script({false});
+    FileDialogs::script({QString::fromStdString((m_dir / "other.txt").string())});
+    m_form->ToolbarButton971Click();
+    ASSERT_EQ(MessageBoxes::shown().size(), 1u);
+    EXPECT_EQ(MessageBoxes::shown()[0].text, "Voulez-vous remplacer le text ?");
+    EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Confirmation);
+    EXPECT_TRUE(FileDialogs::lastTitle().isEmpty());
+    EXPECT_EQ(m_form->Memo1->toPlainText(), "Ligne un\nLigne été");
+
+    MessageBoxes::script({true});
+    m_form->ToolbarButton971Click();
+    EXPECT_EQ(m_form->Memo1->toPlainText(), "Autre");
+
+    // Files that cannot be read or written give the file-error box and keep the text.
+    const struct {
+        bool save;
+        fs::path path;
+        const char* error;
+    } faults[] = {
+        {false, m_dir / "absent.txt", "Fichier introuvable"},
+        {true, source / "inside.txt", "Nom de fichier incorrect"},
+        {true, "/dev/full", "Disque plein"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.path.string());
+        MessageBoxes::script({true});
+        FileDialogs::script({QString::fromStdString(fault.path.string())});
+        fault.save ? m_form->ToolbarButton972Click() : m_form->ToolbarButton971Click();
+        ASSERT_FALSE(MessageBoxes::shown().empty());
+        EXPECT_EQ(MessageBoxes::shown().back().kind, widgets::BoxKind::Error);
+        EXPECT_EQ(MessageBoxes::shown().back().text, fault.error);
+        EXPECT_EQ(m_form->Memo1->toPlainText(), "Autre");
+    }
+
+    // Saving replaces without asking, CRLF after every line; a cancelled dialog writes nothing.
+    m_form->Memo1->setPlainText("Un\nDeux été\n");
+    const fs::path saved = m_dir / "saved.txt";
+    writeFile(saved, "ancien contenu plus long");
+    MessageBoxes::script();
+    FileDialogs::script({QString::fromStdString(saved.string()), QString()});
+    m_form->ToolbarButton972Click();
+    EXPECT_EQ(contentsOf(saved), "Un\r\nDeux \xc3\xa9t\xc3\xa9\r\n");
+    m_form->Memo1->setPlainText("Autre chose");
+    m_form->ToolbarButton972Click();
+    EXPECT_EQ(contentsOf(saved), "Un\r\nDeux \xc3\xa9t\xc3\xa9\r\n");
+    EXPECT_TRUE(MessageBoxes::shown().empty());
+
+    m_form->ToolbarButton973Click();
+    EXPECT_TRUE(m_form->readmeLines().empty());
+}
+
+} // namespace
