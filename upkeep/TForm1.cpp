@@ -270,6 +270,8 @@ void TForm1::prepareTransfer(const std::string& address, const std::string& targ
     m_request = HttpRequest{address, m_options.Edit1->text().toStdString(), m_options.Edit2->text().toStdString(),
                             m_options.Edit3->text().toStdString(), m_options.Edit4->text().toStdString()};
     std::string path = m_folder + target;
+    // A file of an earlier run may carry a run permission; the new one starts without.
+    platform::removeFile(path);
     try {
         m_target.emplace(platform::File::create(path));
     } catch (const platform::FileError&) {

@@ -1,0 +1,446 @@
+#include "WizardFixture.h"
+
+#include "upkeep/Sha256.h"
+
+#include <QFile>
+#include <QTimer>
+#include <chrono>
+#include <thread>
+
+using upkeep::test::readAll;
+using upkeep::test::Reply;
+using upkeep::test::TestServer;
+using upkeep::test::WizardFixture;
+using widgets::MessageBoxes;
+
+namespace {
+
+const std::string kSetup = "#!/bin/sh\npwd > ../marker\n";
+
+std::string digestOf(const std::string& bytes) {
+    upkeep::Sha256 hash;
+    hash.update(bytes);
+    return hash.finishHex();
+}
+
+// A publisher: the version file at /upkeep.upk, the setup at /setup.exe.
+struct Publisher {
+    std::string latest = "1.90";
+    std::string digestLine;
+    std::string setupAnswer = TestServer::answer(200, "OK", kSetup);
+    bool holdSetup = false;
+    std::unique_ptr<TestServer> server;
+
+    Publisher& start() {
+        server = std::make_unique<TestServer>([this](const std::string& request) {
+            if (request.starts_with("GET /setup.exe"))
+                return Reply{setupAnswer, holdSetup ? 0u : 200u, holdSetup};
+            if (request.starts_with("GET /missing"))
+                return Reply{TestServer::answer(404, "Not Found", "<html>404</html>")};
+            return Reply{TestServer::answer(200, "OK",
+                                            "[Options]\r\nServer_Update=" + server->base() +
+                                                "/setup.exe\r\nProgram_Name=Kerf " + latest +
+                                                "\r\nCurrent_Version=" + latest +
+                                                "\r\nWhats_New=Découpe plus rapide\r\n" + digestLine)};
+        });
+        return *this;
+    }
+    std::string url(const std::string& path = "/upkeep.upk") const { return server->base() + path; }
+};
+
+class Wizard : public WizardFixture {
+protected:
+    void startWith(Publisher& publisher, std::deque<bool> answers = {}) {
+        settings("Server_File=" + publisher.url() + "\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n");
+        ASSERT_TRUE(start(std::move(answers)));
+    }
+    bool waitFor(const std::string& name) {
+        for (int i = 0; i < 1000 && !exists(name); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return exists(name);
+    }
+};
+
+TEST_F(Wizard, EndsAtOnceWithoutItsSettingsFile) {
+    write("upkeep.upk", "left over");
+    EXPECT_FALSE(start());
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Fichier upkeep.INI est introuvable."});
+    EXPECT_EQ(MessageBoxes::shown().front().title, "upkeep");
+    EXPECT_FALSE(exists("upkeep.upk"));
+}
+
+TEST_F(Wizard, WelcomePageFollowsTheNameLengthAndArticle) {
+    struct Row {
+        std::string options;
+        bool serverList;
+        std::string caption, label2, label5;
+    } rows[] = {
+        {"Program_Name=Douze carac.\r\n", false, "Mise à jour de Douze carac.",
+         "Bienvenue dans le programme de Mise à jour de Douze carac..", ""},
+        {"Program_Name=Treize caract\r\nDe=0\r\n", true, "Mise à jour d' Treize caract",
+         "Bienvenue dans le programme de Mise à jour d' ", "Treize caract."},
+        {"De=abc\r\n", false, "Mise à jour de None", "Bienvenue dans le programme de Mise à jour de None.", ""},
+    };
+    for (const auto& row : rows) {
+        settings(row.options);
+        if (row.serverList)
+            write("server.ini", "[Server]\r\nNb_Serv=0\r\n");
+        else
+            QFile::remove(QString::fromStdString(folder() + "server.ini"));
+        ASSERT_TRUE(start());
+        EXPECT_EQ(form().windowTitle().toStdString(), row.caption);
+        EXPECT_EQ(label(form().Label2), row.label2);
+        EXPECT_EQ(label(form().Label5), row.label5);
+        EXPECT_EQ(label(form().Label3), "Ce programme vous permet de tester s'il existe version plus");
+        EXPECT_EQ(label(form().Label4), "récente de votre programme et, dans l'affirmative, de ");
+        EXPECT_EQ(label(form().Label6), "la télécharger.");
+        EXPECT_EQ(label(form().Label7), "Pour débuter, cliquer sur \"Suivant\" après avoir établi une");
+        EXPECT_EQ(label(form().Label8), "connection internet.");
+        EXPECT_EQ(form().Button6->isHidden(), !row.serverList);
+        EXPECT_EQ(form().Button3->isHidden(), row.serverList);
+        EXPECT_TRUE(form().Button5->isHidden());
+        EXPECT_TRUE(form().Label1->isHidden());
+        EXPECT_EQ(form().Button2->text(), "&Quitter");
+    }
+}
+
+TEST_F(Wizard, OptionsAreFilledOnceAndWhatTheUserTypesIsUsed) {
+    Publisher publisher;
+    publisher.start();
+    settings("Server_File=http://maj.kerf.invalid/upkeep.upk\r\nCurrent_Version=1.80\r\n",
+             "[Proxy]\r\nHost=proxy.kerf.invalid\r\nPort=3128\r\n[Pass]\r\nUser=jean\r\nPass=secret\r\n");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(options().Edit1->text(), "proxy.kerf.invalid");
+    EXPECT_EQ(options().Edit2->text(), "3128");
+    EXPECT_EQ(options().Edit3->text(), "jean");
+    EXPECT_EQ(options().Edit4->text(), "secret");
+    EXPECT_EQ(options().Edit4->echoMode(), QLineEdit::Password);
+
+    options().Edit1->setText(QString::fromStdString("127.0.0.1:" + std::to_string(publisher.server->port())));
+    options().Edit3->setText("");
+    form().FormActivate();
+    EXPECT_EQ(options().Edit2->text(), "3128");
+    EXPECT_EQ(options().Edit3->text(), "");
+
+    form().Button3Click();
+    ASSERT_EQ(publisher.server->requests().size(), 1u);
+    EXPECT_TRUE(publisher.server->requests()[0].starts_with(
+        "GET http://maj.kerf.invalid/upkeep.upk HTTP/1.0\r\n"));
+    EXPECT_EQ(publisher.server->requests()[0].find("Authorization"), std::string::npos);
+    EXPECT_FALSE(form().transferFailed());
+}
+
+TEST_F(Wizard, ServerPageListsTheServersAndFetchesFromTheChosenOne) {
+    Publisher publisher;
+    publisher.start();
+    settings("Server_File=http://maj.kerf.invalid/ignored.upk\r\nCurrent_Version=1.80\r\n");
+    write("server.ini", "[Server]\r\nNb_Serv=2\r\nServ1=" + publisher.url("/missing") + "\r\nServ2=" +
+                            publisher.url("/second.upk") + "\r\n[Name]\r\nName1=Paris\r\n");
+    ASSERT_TRUE(start());
+    form().Button6Click();
+    EXPECT_EQ(label(form().Label2), "Veuillez choisir le serveur de téléchargement :");
+    EXPECT_EQ(label(form().Label3), "");
+    EXPECT_EQ(form().ListBox2->count(), 2);
+    EXPECT_EQ(form().ListBox2->item(1)->text(), "None");
+    EXPECT_EQ(form().ListBox2->currentRow(), 0);
+    EXPECT_EQ(form().Label10->text().toStdString(), publisher.url("/missing"));
+    EXPECT_FALSE(form().ListBox2->isHidden());
+    EXPECT_TRUE(form().ListBox1->isHidden());
+    EXPECT_FALSE(form().Animate1->isHidden());
+    EXPECT_FALSE(form().Label1->isHidden());
+    EXPECT_EQ(label(form().Label1), "Pour poursuivre, cliquer sur \"Suivant\".");
+    EXPECT_TRUE(form().Button6->isHidden());
+    EXPECT_FALSE(form().Button3->isHidden());
+
+    form().ListBox2->setCurrentRow(1);
+    EXPECT_EQ(form().Label10->text().toStdString(), publisher.url("/second.upk"));
+    form().Button3Click();
+    ASSERT_EQ(publisher.server->requests().size(), 1u);
+    EXPECT_TRUE(publisher.server->requests()[0].starts_with("GET /second.upk HTTP/1.0\r\n"));
+    EXPECT_EQ(label(form().Label2), "Information sur les versions disponibles :");
+}
+
+TEST_F(Wizard, ABadServerCountKeepsThePageEmptyAndRepeatsTheError) {
+    settings("Current_Version=1.80\r\n");
+    write("server.ini", "[Server]\r\nNb_Serv=deux\r\n");
+    ASSERT_TRUE(start());
+    form().Button6Click();
+    form().Button6Click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>(2, "'deux' n'est pas une valeur entière correcte"));
+    EXPECT_EQ(MessageBoxes::shown().front().kind, widgets::BoxKind::Error);
+    EXPECT_EQ(form().ListBox2->count(), 0);
+    EXPECT_FALSE(form().Button6->isHidden());
+    EXPECT_TRUE(form().Button3->isHidden());
+    form().Button2Click();
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(Wizard, EqualVersionsOfferNoDownloadAndQuitRemovesTheVersionFile) {
+    Publisher publisher;
+    publisher.latest = "1.80";
+    publisher.start();
+    startWith(publisher);
+    form().Button3Click();
+    EXPECT_FALSE(form().transferFailed());
+    EXPECT_EQ(label(form().Label3), "Vous avez la version 1.80,  La dernière version est la 1.80.");
+    EXPECT_EQ(label(form().Label4), "Aucune mise à jour à télécharger.");
+    EXPECT_EQ(label(form().Label7), "Cliquez sur Quitter pour sortir.");
+    EXPECT_EQ(label(form().Label8), "");
+    EXPECT_FALSE(form().Button5->isHidden());
+    EXPECT_FALSE(form().Button5->isEnabled());
+    EXPECT_TRUE(form().Button3->isHidden());
+    EXPECT_FALSE(form().Animate1->isPlaying());
+    EXPECT_TRUE(exists("upkeep.upk"));
+    form().Button2Click();
+    EXPECT_FALSE(exists("upkeep.upk"));
+}
+
+TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
+    Publisher publisher;
+    publisher.digestLine = "Sha256=" + digestOf(kSetup) + "\r\n";
+    publisher.start();
+    startWith(publisher, {true});
+    QDir().mkpath(QString::fromStdString(folder() + "tlc"));
+    write("tlc/setup.exe.exe", "stale");
+    form().show();
+    form().Button3Click();
+    EXPECT_EQ(label(form().Label3), "Vous avez la version 1.80,  La dernière version est la 1.90.");
+    EXPECT_EQ(label(form().Label4), "Une mise à jour est conseillée :");
+    EXPECT_EQ(label(form().Label7), "Les nouveautés de la version 1.90 sont :");
+    EXPECT_EQ(label(form().Label8), "Découpe plus rapide.");
+    EXPECT_EQ(label(form().Label9), "Pour commencer le téléchargement, cliquez sur Suivant.");
+    EXPECT_TRUE(form().Button5->isEnabled());
+
+    form().Button5Click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup"});
+    EXPECT_EQ(MessageBoxes::shown().front().kind, widgets::BoxKind::Plain);
+    EXPECT_EQ(label(form().Label5), "  Kerf 1.90");
+    EXPECT_TRUE(form().Label5->font().bold());
+    EXPECT_EQ(label(form().Label4), "  " + std::to_string(kSetup.size()) + " Octets");
+    EXPECT_EQ(label(form().Label8), "  " + std::to_string(kSetup.size()) + " Octets");
+    EXPECT_EQ(form().Label3->y(), 82);
+    EXPECT_EQ(form().Label4->y(), 100);
+    EXPECT_EQ(form().Label8->y(), 146);
+    EXPECT_EQ(form().Label9->y(), 182);
+    EXPECT_EQ(form().ProgressBar1->value(), static_cast<int>(kSetup.size()));
+    EXPECT_FALSE(form().isVisible());
+    ASSERT_TRUE(waitFor("marker"));
+    EXPECT_EQ(readAll(folder() + "marker"), folder() + "tlc\n");
+    EXPECT_EQ(readAll(folder() + "tlc/setup.exe"), kSetup);
+    EXPECT_FALSE(exists("tlc/setup.exe.exe"));
+    EXPECT_FALSE(exists("upkeep.upk"));
+}
+
+TEST_F(Wizard, CompletedDownloadEndsByItsDigest) {
+    struct Row {
+        const char* what;
+        std::string digestLine;
+        std::deque<bool> answers;
+        std::vector<std::string> boxes;
+        bool kept, runnable;
+    };
+    const std::string where = "Pour installer Kerf:\n";
+    Row rows[] = {
+        {"declined", "Sha256=" + digestOf(kSetup) + "\r\n", {false},
+         {"Téléchargement Terminé, Voulez-vous executer le Setup", where}, true, true},
+        {"no digest", "", {true}, {where}, true, false},
+        {"wrong digest", "Sha256=" + digestOf("other") + "\r\n", {true}, {"Erreur pendant le Téléchargement."},
+         false, false},
+    };
+    for (auto& row : rows) {
+        Publisher publisher;
+        publisher.digestLine = row.digestLine;
+        publisher.start();
+        startWith(publisher, row.answers);
+        form().Button3Click();
+        form().Button5Click();
+        std::vector<std::string> boxes = boxTexts();
+        if (!boxes.empty() && boxes.back().starts_with(where))
+            boxes.back() = boxes.back() == where + folder() + "tlc/setup.exe" ? where : "wrong path";
+        EXPECT_EQ(boxes, row.boxes) << row.what;
+        EXPECT_EQ(exists("tlc/setup.exe"), row.kept) << row.what;
+        if (row.kept) {
+            auto permissions = QFile::permissions(QString::fromStdString(folder() + "tlc/setup.exe"));
+            EXPECT_EQ(permissions.testFlag(QFile::ExeOwner), row.runnable) << row.what;
+        }
+        EXPECT_FALSE(exists("marker")) << row.what;
+        EXPECT_FALSE(exists("upkeep.upk")) << row.what;
+        EXPECT_FALSE(form().isVisible()) << row.what;
+    }
+}
+
+TEST_F(Wizard, IncompleteDownloadIsReportedAndRemoved) {
+    const std::string shortAnswer = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n" + kSetup;
+    for (const std::string& answer : {shortAnswer, TestServer::answer(200, "OK", kSetup, "", false)}) {
+        Publisher publisher;
+        publisher.digestLine = "Sha256=" + digestOf(kSetup) + "\r\n";
+        publisher.setupAnswer = answer;
+        publisher.start();
+        startWith(publisher, {true});
+        form().Button3Click();
+        form().Button5Click();
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Erreur pendant le Téléchargement."});
+        EXPECT_FALSE(exists("tlc/setup.exe"));
+        EXPECT_FALSE(exists("upkeep.upk"));
+    }
+}
+
+TEST_F(Wizard, ASetupThatCannotStartIsReportedAndKept) {
+    const std::string notAProgram = "plain text, no interpreter line\n";
+    Publisher publisher;
+    publisher.digestLine = "Sha256=" + digestOf(notAProgram) + "\r\n";
+    publisher.setupAnswer = TestServer::answer(200, "OK", notAProgram);
+    publisher.start();
+    startWith(publisher, {true});
+    form().Button3Click();
+    form().Button5Click();
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts()[1], "Ce fichier n'est pas un programme");
+    EXPECT_TRUE(exists("tlc/setup.exe"));
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(Wizard, FailedVersionCheckShowsTheAnswerAndQuitRemovesAnOldSetup) {
+    Publisher publisher;
+    publisher.start();
+    settings("Server_File=" + publisher.url("/missing") + "\r\n");
+    ASSERT_TRUE(start());
+    QDir().mkpath(QString::fromStdString(folder() + "tlc"));
+    write("tlc/setup.exe", "from an earlier run");
+    form().Button3Click();
+    EXPECT_TRUE(form().transferFailed());
+    EXPECT_EQ(label(form().Label2), "Une erreur est survenue.");
+    EXPECT_EQ(label(form().Label3), "Réponse du serveur :");
+    EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 404 Not Found");
+    EXPECT_FALSE(form().Memo1->isHidden());
+    EXPECT_TRUE(form().Button3->isHidden());
+    EXPECT_FALSE(form().Button5->isHidden());
+    EXPECT_FALSE(form().Button5->isEnabled());
+    EXPECT_TRUE(form().Button1->isEnabled());
+    EXPECT_EQ(form().Button2->text(), "&Quitter");
+    EXPECT_TRUE(exists("tlc/setup.exe"));
+    form().Button2Click();
+    EXPECT_FALSE(exists("tlc/setup.exe"));
+    EXPECT_FALSE(exists("upkeep.upk"));
+}
+
+TEST_F(Wizard, FailedSetupDownloadShowsTheAnswerAndQuitRemovesIt) {
+    Publisher publisher;
+    publisher.setupAnswer = TestServer::answer(500, "Internal Server Error", "<html>oops</html>");
+    publisher.start();
+    startWith(publisher);
+    form().Button3Click();
+    form().Button5Click();
+    EXPECT_TRUE(form().transferFailed());
+    EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 500 Internal Server Error");
+    EXPECT_TRUE(form().ProgressBar1->isHidden());
+    EXPECT_EQ(form().Label3->y(), 72);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_TRUE(exists("tlc/setup.exe"));
+    form().Button2Click();
+    EXPECT_FALSE(exists("tlc/setup.exe"));
+    EXPECT_FALSE(form().isVisible());
+}
+
+TEST_F(Wizard, CancelDuringEitherTransferLeavesTheErrorPage) {
+    for (bool duringSetup : {false, true}) {
+        Publisher publisher;
+        publisher.holdSetup = true;
+        publisher.setupAnswer = "HTTP/1.0 200 OK\r\nContent-Length: 100000\r\n\r\n" + std::string(5000, 's');
+        publisher.start();
+        std::unique_ptr<TestServer> stuck;
+        if (!duringSetup) {
+            stuck = std::make_unique<TestServer>([](const std::string&) {
+                return Reply{"HTTP/1.0 200 OK\r\nContent-Length: 9000\r\n\r\n[Options]\r\n", 0, true};
+            });
+            settings("Server_File=" + stuck->base() + "/upkeep.upk\r\nProgram_Name=Kerf\r\n");
+            ASSERT_TRUE(start());
+        } else {
+            startWith(publisher);
+            form().Button3Click();
+        }
+        bool seenRunning = false;
+        form().httpCli1().setOnDocData([&] {
+            form().HttpCli1DocData();
+            if (seenRunning)
+                return;
+            seenRunning = true;
+            EXPECT_EQ(form().Button2->text(), "&Annuler");
+            EXPECT_FALSE(form().Button1->isEnabled());
+            EXPECT_TRUE(form().Button4->isEnabled());
+            QTimer::singleShot(0, &form(), [&] { form().Button2Click(); });
+        });
+        if (duringSetup)
+            form().Button5Click();
+        else
+            form().Button3Click();
+        EXPECT_TRUE(seenRunning) << duringSetup;
+        EXPECT_TRUE(form().transferFailed());
+        EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 404 Connection aborted on request") << duringSetup;
+        EXPECT_EQ(form().Button2->text(), "&Quitter");
+        EXPECT_TRUE(form().Button1->isEnabled());
+        EXPECT_TRUE(boxTexts().empty());
+        EXPECT_EQ(exists("tlc/setup.exe"), duringSetup);
+        form().Button2Click();
+        EXPECT_FALSE(exists("tlc/setup.exe"));
+        EXPECT_FALSE(exists("upkeep.upk"));
+    }
+}
+
+TEST_F(Wizard, AboutBoxOpensAndTheDownloadGoesOnBehindIt) {
+    Publisher publisher;
+    publisher.digestLine = "Sha256=" + digestOf(std::string(60000, 'a')) + "\r\n";
+    publisher.setupAnswer = TestServer::answer(200, "OK", std::string(60000, 'a'));
+    publisher.start();
+    startWith(publisher, {false});
+    form().Button3Click();
+    int chunksBehindTheBox = 0;
+    form().httpCli1().setOnDocData([&] {
+        form().HttpCli1DocData();
+        if (about().isVisible())
+            ++chunksBehindTheBox;
+        else if (form().httpCli1().rcvdCount() < 60000 && chunksBehindTheBox == 0)
+            QTimer::singleShot(0, &form(), [&] { form().Button4Click(); });
+        if (form().httpCli1().rcvdCount() == 60000)
+            QTimer::singleShot(0, &about(), [&] { about().Button1Click(); });
+    });
+    form().Button5Click();
+    EXPECT_GT(chunksBehindTheBox, 0);
+    EXPECT_FALSE(about().isVisible());
+    ASSERT_FALSE(boxTexts().empty());
+    EXPECT_EQ(boxTexts()[0], "Téléchargement Terminé, Voulez-vous executer le Setup");
+}
+
+TEST_F(Wizard, ATargetThatCannotBeCreatedLeavesThePageAsItWas) {
+    Publisher publisher;
+    publisher.start();
+    startWith(publisher);
+    QDir().mkpath(QString::fromStdString(folder() + "upkeep.upk"));
+    form().Button3Click();
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Impossible de créer le fichier " + folder() + "upkeep.upk"});
+    EXPECT_TRUE(form().Animate1->isPlaying());
+    EXPECT_FALSE(form().Button3->isHidden());
+    EXPECT_TRUE(form().Button3->isEnabled());
+    EXPECT_EQ(form().Button2->text(), "&Quitter");
+    EXPECT_TRUE(publisher.server->requests().empty());
+    form().Animate1->stop();
+}
+
+TEST_F(Wizard, ClosingByTheTitleBarDuringATransferCancelsItAndCloses) {
+    std::unique_ptr<TestServer> stuck = std::make_unique<TestServer>([](const std::string&) {
+        return Reply{"HTTP/1.0 200 OK\r\nContent-Length: 9000\r\n\r\n[Options]\r\n", 0, true};
+    });
+    settings("Server_File=" + stuck->base() + "/upkeep.upk\r\n");
+    ASSERT_TRUE(start());
+    QDir().mkpath(QString::fromStdString(folder() + "tlc"));
+    write("tlc/setup.exe", "from an earlier run");
+    form().show();
+    form().httpCli1().setOnDocData([&] { QTimer::singleShot(0, &form(), [&] { form().close(); }); });
+    form().Button3Click();
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 404 Connection aborted on request");
+    EXPECT_FALSE(exists("upkeep.upk"));
+    EXPECT_TRUE(exists("tlc/setup.exe"));
+}
+
+} // namespace
