@@ -93,6 +93,10 @@ void HelpWindow::load(const QString& helpFile) {
             m_contexts << context;
             html += QStringLiteral("<h2><a name=\"%1\"></a>%2</h2>\n")
                         .arg(anchorOf(context), match.captured(2).toHtmlEscaped());
+        } else if (line.startsWith(QLatin1String("## "))) {
+            endParagraph();
+            endList();
+            html += QStringLiteral("<h3>") + line.mid(3).toHtmlEscaped() + QStringLiteral("</h3>\n");
         } else if (line.isEmpty()) {
             endParagraph();
             endList();

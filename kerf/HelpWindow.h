@@ -12,8 +12,8 @@ namespace kerf {
 void showHelp(QWidget* parent, const QString& helpFile, int context);
 
 // The help file is plain UTF-8 text cut into sections by lines such as
-// "[10] Foire Aux Questions"; blank lines part paragraphs, "- " starts a list item
-// and "{10:texte}" links to another section.
+// "[10] Foire Aux Questions"; "## " starts a heading within a section, blank lines
+// part paragraphs, "- " starts a list item and "{10:texte}" links to a section.
 class HelpWindow : public QDialog {
     Q_OBJECT
 public:

@@ -65,6 +65,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setWindowTitle("A propos");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(323, 250);
+    setFont(QFont("Arial", 8));
 
     auto* pictureFrame = new QFrame(this);
     pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -106,15 +107,15 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     const QString site = QString::fromUtf8(slice::kMakerSite);
     const QString second = QString::fromUtf8(kSecondSite);
     const QString mail = QString::fromUtf8(kMailAddress);
-    UrlLabel1 = link(GroupBox1, "UrlLabel1", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 150, 18));
-    UrlLabel2 = link(GroupBox1, "UrlLabel2", second, QUrl::fromUserInput(second).toString(), QRect(8, 52, 150, 18));
+    UrlLabel1 = link(GroupBox1, "UrlLabel1", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 140, 18));
+    UrlLabel2 = link(GroupBox1, "UrlLabel2", second, QUrl::fromUserInput(second).toString(), QRect(8, 56, 140, 18));
     // The subject is the program's title followed by a space.
     UrlLabel3 = link(GroupBox1, "UrlLabel3", mail,
-                     QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 80, 162, 18));
+                     QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 84, 162, 18));
 
     Label1 = new QLabel("Ou", GroupBox1);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(150, 38, 22, 18);
+    Label1->setGeometry(152, 40, 20, 18);
 
     OKButton = new QPushButton("OK", this);
     OKButton->setObjectName("OKButton");

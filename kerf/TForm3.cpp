@@ -7,6 +7,7 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,11 +18,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +53,16 @@ std::int64_t customSliceCount(std::int64_t value, bool megabytes, std::int64_t s
     return (whole > 0 ? whole : 0) + (sourceSize % sliceBytes > 0 ? 1 : 0);
 }
 
+class CompactTabStyle : public QProxyStyle {
+public:
+    CompactTabStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace)
+            return 10;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 QFrame* rule(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -67,6 +81,8 @@ TForm3::TForm3(slice::SlicePlan& plan, slice::CompanionToggles& toggles, const O
     setObjectName("Form3");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(290, 329);
+    // The small dialog font of the desktop programs this one sits among.
+    setFont(QFont("Arial", 8));
 
     Label1 = new QLabel("Fichier: ", this);
     Label1->setObjectName("Label1");
@@ -78,6 +94,10 @@ TForm3::TForm3(slice::SlicePlan& plan, slice::CompanionToggles& toggles, const O
     PageControl1->addTab(buildSizePage(), "Format de découpe");
     PageControl1->addTab(buildReadmePage(), "Lisezmoi.txt");
     PageControl1->addTab(buildTogglesPage(), "Occasionnelles");
+    // Tighter tabs than the style's own, so that all three fit the narrow dialog.
+    auto* tabStyle = new CompactTabStyle;
+    tabStyle->setParent(this);
+    PageControl1->tabBar()->setStyle(tabStyle);
 
     // Neither button is the default or the cancel button: Enter and Escape press nothing.
     Button1 = new QPushButton("&Annuler", this);
@@ -191,7 +211,7 @@ QWidget* TForm3::buildReadmePage() {
     page->setObjectName("TabSheet2");
     Memo1 = new QPlainTextEdit(page);
     Memo1->setObjectName("Memo1");
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     const struct {
         QToolButton** button;

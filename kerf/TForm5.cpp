@@ -42,6 +42,7 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
     setWindowTitle("L'astuce du jour");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(329, 210);
+    setFont(QFont("Arial", 8));
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName("Panel1");
@@ -79,14 +80,14 @@ TForm5::TForm5(QWidget* parent) : QDialog(parent) {
 
     CheckBox1 = new QCheckBox("Ne plus afficher au démarrage", this);
     CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setGeometry(8, 176, 150, 25);
+    CheckBox1->setGeometry(8, 176, 172, 25);
 
     Button1 = new QPushButton("&Suivante", this);
     Button1->setObjectName("Button1");
-    Button1->setGeometry(166, 176, 75, 25);
+    Button1->setGeometry(182, 176, 68, 25);
     Button2 = new QPushButton("&Fermer", this);
     Button2->setObjectName("Button2");
-    Button2->setGeometry(246, 176, 75, 25);
+    Button2->setGeometry(253, 176, 68, 25);
     connect(Button1, &QPushButton::clicked, this, &TForm5::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm5::Button2Click);
 
