@@ -2,10 +2,13 @@
 
 #include "Console.h"
 #include "ScriptPath.h"
+#include "SetCheck.h"
 #include "SliceSetFiles.h"
 #include "platform/FileSystem.h"
+#include "slice/Digest.h"
 #include "slice/JoinEngine.h"
 #include "slice/Script.h"
+#include "slice/SliceCheck.h"
 
 #include <cctype>
 
@@ -51,6 +54,9 @@ int runDialogue(Console& console) {
     }
     platform::unprotect(scriptPath);
     const slice::ScriptInfo info = slice::readScript(scriptPath);
+    const slice::ScriptFingerprints prints = slice::readFingerprints(scriptPath, info);
+    if (prints.present && !checkSet(console, scriptPath, info, prints))
+        return 1;
     const SliceSetFiles files(scriptPath, info.sliceCount, slice::targetPathOf(scriptPath, info));
     if (const auto missing = files.firstMissingSlice()) {
         console.line("Il manque la tranche k" + slice::sliceSuffix(*missing).substr(2));
@@ -69,10 +75,15 @@ int runDialogue(Console& console) {
         }
         platform::removeFile(files.targetPath());
     }
-    const std::int64_t written = files.rebuild(console);
+    slice::Digest whole;
+    const std::int64_t written = files.rebuild(console, prints.present ? &whole : nullptr);
     // A short or long result is not what was split: keep the slices and say so.
     if (info.targetSize != 0 && written != info.targetSize) {
         console.line(slice::rebuiltSizeWarning(written, info.targetSize));
+        return 1;
+    }
+    if (prints.present && whole.text() != prints.values.whole) {
+        console.line(slice::rebuiltDigestWarning());
         return 1;
     }
     console.line("...Ok");

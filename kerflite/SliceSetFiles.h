@@ -6,6 +6,10 @@
 #include <optional>
 #include <string>
 
+namespace slice {
+class Digest;
+}
+
 namespace kerflite {
 
 class Console;
@@ -19,9 +23,10 @@ public:
     // The first slice that is not there; the ones before it are made writable
     // on the way, so that they can be deleted afterwards. Nothing when all are there.
     std::optional<int> firstMissingSlice() const;
-    // Appends every slice in order to a new target, one size line per slice;
-    // returns the bytes written. Throws platform::FileError.
-    std::int64_t rebuild(Console& console) const;
+    // Appends every slice in order to a new target, one size line per slice,
+    // feeding the bytes to whole when given; returns the bytes written.
+    // Throws platform::FileError.
+    std::int64_t rebuild(Console& console, slice::Digest* whole) const;
     // Script, slices, batch file and readme, silently; never the rebuilt file.
     void deleteSet() const;
 

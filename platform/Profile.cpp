@@ -3,9 +3,11 @@
 #include "Paths.h"
 #include "Text.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 
@@ -19,6 +21,12 @@ std::optional<std::string> sectionOf(const std::string& line) {
     if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
         return trimmed(t.substr(1, t.size() - 2));
     return std::nullopt;
+}
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // The key of a "key=value" line, nothing for comments and other lines.
@@ -74,10 +82,17 @@ std::int64_t Profile::readInteger(const std::string& section, const std::string&
 }
 
 bool Profile::write(const std::string& section, const std::string& key, const std::string& value) {
-    std::string entry = key + "=" + value;
+    return write(section, {{key, value}});
+}
+
+// One pass over the file finds the section and its keys, so a script with
+// thousands of keys costs about its own size to write.
+bool Profile::write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
+    constexpr std::size_t kAdded = std::size_t(-1);
+    std::map<std::string, std::pair<std::size_t, std::size_t>> keyLines; // lower-case key -> line, or kAdded and index
     bool inSection = false;
-    std::size_t sectionEnd = m_lines.size();
     bool found = false;
+    std::size_t sectionEnd = m_lines.size();
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         if (auto s = sectionOf(m_lines[i])) {
             if (inSection)
@@ -91,20 +106,42 @@ bool Profile::write(const std::string& section, const std::string& key, const st
         }
         if (!inSection)
             continue;
-        if (auto k = keyOf(m_lines[i]); k && equalsNoCase(*k, key)) {
-            m_lines[i] = entry;
-            return save();
-        }
+        if (auto k = keyOf(m_lines[i]))
+            keyLines.emplace(lowerCase(*k), std::pair{i, std::size_t{0}});
         if (!trimmed(m_lines[i]).empty())
             sectionEnd = i + 1;
     }
+    std::vector<std::string> added;
+    for (const auto& [key, value] : entries) {
+        std::string entry = key + "=" + value;
+        auto [at, isNew] = keyLines.emplace(lowerCase(key), std::pair{kAdded, added.size()});
+        if (isNew)
+            added.push_back(std::move(entry));
+        else if (at->second.first == kAdded)
+            added[at->second.second] = std::move(entry);
+        else
+            m_lines[at->second.first] = std::move(entry);
+    }
     if (!found) {
         m_lines.push_back("[" + section + "]");
-        m_lines.push_back(entry);
-    } else {
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
+        sectionEnd = m_lines.size();
     }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), added.begin(), added.end());
     return save();
+}
+
+std::vector<std::pair<std::string, std::string>> Profile::entries(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> result;
+    bool inSection = false;
+    for (const auto& line : m_lines) {
+        if (auto s = sectionOf(line)) {
+            inSection = equalsNoCase(*s, section);
+            continue;
+        }
+        if (auto k = inSection ? keyOf(line) : std::nullopt)
+            result.emplace_back(*k, trimmed(line.substr(line.find('=') + 1)));
+    }
+    return result;
 }
 
 bool Profile::save() const {

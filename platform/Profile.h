@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -22,8 +23,13 @@ public:
     // Sets the key and writes the whole file at once (a new file renamed over the old one),
     // lines ending in CRLF; false when the file cannot be written.
     bool write(const std::string& section, const std::string& key, const std::string& value);
+    // Sets every key in order with one write of the file.
+    bool write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
 
     const std::string& path() const { return m_path; }
+
+    // Every key of the section with its trimmed value, in the order of the file.
+    std::vector<std::pair<std::string, std::string>> entries(const std::string& section) const;
 
 private:
     bool save() const;

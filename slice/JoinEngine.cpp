@@ -1,8 +1,11 @@
 #include "JoinEngine.h"
 
 #include "BusyScope.h"
+#include "Digest.h"
+#include "HashingReader.h"
 #include "Host.h"
 #include "Plan.h"
+#include "SliceCheck.h"
 #include "SliceSet.h"
 #include "Transfer.h"
 #include "platform/File.h"
@@ -12,6 +15,7 @@
 
 #include <cctype>
 #include <limits>
+#include <optional>
 
 namespace slice {
 
@@ -57,12 +61,19 @@ JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(s
 void JoinEngine::startJoin(const std::string& scriptPath) {
     try {
         script = readScript(scriptPath);
+        fingerprints = readFingerprints(scriptPath, script);
         m_host.log("Fichier ouvert :" + scriptPath);
         m_host.log("Nom original :" + script.targetName);
         m_host.log("Taille originale :" + std::to_string(script.targetSize) + "octet(s)");
         m_host.log("Nombre de tranches :" + std::to_string(script.sliceCount));
         if (std::string problem = joinTargetProblem(scriptPath, script); !problem.empty()) {
             m_host.inform(problem);
+            m_host.log("Arrêt.");
+            return;
+        }
+        if (!fingerprints.problems.empty()) {
+            for (const std::string& problem : fingerprints.problems)
+                m_host.log(problem);
             m_host.log("Arrêt.");
             return;
         }
@@ -84,6 +95,11 @@ void JoinEngine::startJoin(const std::string& scriptPath) {
 void JoinEngine::verifySlices(const std::string& scriptPath) {
     m_state.slicesVerified = true;
     const SliceSet set = SliceSet::of(scriptPath);
+    if (fingerprints.present) {
+        m_state.slicesVerified =
+            fingerprints.problems.empty() && checkSlices(m_host, m_state, set, script, fingerprints.values);
+        return;
+    }
     for (int n = 1; n <= script.sliceCount; ++n) {
         const std::string path = set.slicePath(n);
         if (!platform::fileExists(path)) {
@@ -111,11 +127,19 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     platform::File out = platform::File::create(target);
     const SliceSet set = SliceSet::of(scriptPath);
     std::int64_t written = 0;
+    Digest whole;
     for (int n = 1; n <= script.sliceCount; ++n) {
         const std::string slicePath = set.slicePath(n);
         platform::File slice = platform::File::openRead(slicePath);
         const std::int64_t size = readFileSize(slicePath);
-        written += transfer(slice, out, std::numeric_limits<std::int64_t>::max(), m_host, progress);
+        std::optional<HashingReader> sliceAgain;
+        if (fingerprints.present)
+            sliceAgain.emplace(slicePath);
+        written += transfer(slice, out, std::numeric_limits<std::int64_t>::max(), m_host, progress,
+                            [&](std::int64_t bytes) {
+                                if (sliceAgain)
+                                    sliceAgain->hash(bytes, whole);
+                            });
         m_host.log(slicePath + ": " + std::to_string(size) + " octet(s)");
         slice.close();
         m_host.letEventsRun();
@@ -134,6 +158,10 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     // offered for deletion: the slices may be the only good copy left.
     if (script.targetSize != 0 && written != script.targetSize) {
         m_host.log(rebuiltSizeWarning(written, script.targetSize));
+        return;
+    }
+    if (fingerprints.present && whole.text() != fingerprints.values.whole) {
+        m_host.log(rebuiltDigestWarning());
         return;
     }
     m_host.log("...Ok");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineState.h"
+#include "Fingerprints.h"
 #include "Script.h"
 
 #include <string>
@@ -23,6 +24,8 @@ public:
     JoinEngine(Host& host, EngineState& state);
 
     ScriptInfo script;
+    // Read with the script; when present, every slice is checked against them.
+    ScriptFingerprints fingerprints;
 
     void startJoin(const std::string& scriptPath);
     void verifySlices(const std::string& scriptPath);

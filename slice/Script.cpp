@@ -1,5 +1,6 @@
 #include "Script.h"
 
+#include "Fingerprints.h"
 #include "Host.h"
 #include "SliceSet.h"
 #include "platform/FileError.h"
@@ -14,13 +15,16 @@ namespace {
 constexpr const char* kSection = "Kerf";
 }
 
-void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount) {
+void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount,
+                 const Fingerprints& prints) {
     const std::string scriptPath = SliceSet::of(sourcePath).scriptPath();
     platform::Profile profile(scriptPath);
     const std::string target = platform::directoryOf(scriptPath) + platform::fileNameOf(sourcePath);
-    if (!profile.write(kSection, "NomOriginal", target) ||
-        !profile.write(kSection, "TailleOriginale", std::to_string(sourceSize)) ||
-        !profile.write(kSection, "Tranches", std::to_string(sliceCount)))
+    std::vector<std::pair<std::string, std::string>> entries{
+        {"NomOriginal", target}, {"TailleOriginale", std::to_string(sourceSize)}, {"Tranches", std::to_string(sliceCount)}};
+    for (auto& entry : fingerprintEntries(prints))
+        entries.push_back(std::move(entry));
+    if (!profile.write(kSection, entries))
         throw platform::UserError("Impossible d'écrire dans " + scriptPath);
     host.log(scriptPath);
 }

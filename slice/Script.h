@@ -6,6 +6,7 @@
 namespace slice {
 
 class Host;
+struct Fingerprints;
 
 // What a script file (".d") states about its slice set.
 struct ScriptInfo {
@@ -14,9 +15,11 @@ struct ScriptInfo {
     int sliceCount = 0;          // Tranches
 };
 
-// Writes the script of the slice set made from sourcePath and logs its path.
+// Writes the script of the slice set made from sourcePath, the fingerprints
+// after the three keys of the set, and logs its path.
 // Throws platform::UserError "Impossible d'écrire dans <script>" when it cannot.
-void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount);
+void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount,
+                 const Fingerprints& prints);
 
 // Never fails: absent or unreadable keys give "c:\", 0 and 0.
 ScriptInfo readScript(const std::string& scriptPath);

@@ -1,6 +1,9 @@
 #include "SplitEngine.h"
 
 #include "BusyScope.h"
+#include "Digest.h"
+#include "Fingerprints.h"
+#include "HashingReader.h"
 #include "Host.h"
 #include "Script.h"
 #include "SliceSet.h"
@@ -9,6 +12,8 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+
+#include <optional>
 
 namespace slice {
 
@@ -91,13 +96,25 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
     platform::File source = platform::File::openRead(sourcePath);
     const SliceSet set = SliceSet::of(sourcePath);
     const std::int64_t end = source.size();
+    // The fingerprints go into the script, so they are made only with it.
+    const bool withScript = defaults.noScriptByDefault == toggles.toggleScript;
+    std::optional<HashingReader> sourceAgain;
+    if (withScript)
+        sourceAgain.emplace(sourcePath);
+    Digest whole;
+    Fingerprints prints{plan.sliceBytes, {}, {}};
     std::int64_t position = 0;
     int n = 1;
     while (position < end) {
         const std::string slicePath = set.slicePath(n);
         platform::File slice = platform::File::create(slicePath);
-        const std::int64_t moved = transfer(source, slice, plan.sliceBytes, m_host, progress);
+        Digest sliceDigest;
+        const std::int64_t moved = transfer(source, slice, plan.sliceBytes, m_host, progress, [&](std::int64_t bytes) {
+            if (sourceAgain)
+                sourceAgain->hash(bytes, sliceDigest, &whole);
+        });
         slice.close();
+        prints.slices.push_back(sliceDigest.text());
         m_host.log(slicePath + ": " + std::to_string(readFileSize(slicePath)) + " octet(s)");
         // A source that shrank under us ends the loop where its data ends.
         position = moved < plan.sliceBytes ? end : position + moved;
@@ -115,8 +132,11 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
     source.close();
     progress.reset();
 
-    if (defaults.noScriptByDefault == toggles.toggleScript)
-        writeScript(m_host, sourcePath, plan.sourceSize, plan.sliceCount);
+    if (withScript) {
+        sourceAgain->close();
+        prints.whole = whole.text();
+        writeScript(m_host, sourcePath, plan.sourceSize, plan.sliceCount, prints);
+    }
     if (defaults.batchByDefault != toggles.toggleBatch)
         writeBatch(m_host, sourcePath, plan.sliceCount);
     if (defaults.copyRebuilderByDefault != toggles.toggleRebuilder)

@@ -28,7 +28,8 @@ void Progress::reset() {
     m_host.setProgressPosition(0);
 }
 
-std::int64_t transfer(platform::File& in, platform::File& out, std::int64_t bytes, Host& host, Progress& progress) {
+std::int64_t transfer(platform::File& in, platform::File& out, std::int64_t bytes, Host& host, Progress& progress,
+                      const std::function<void(std::int64_t)>& onMoved) {
     std::int64_t moved = 0;
     while (moved < bytes) {
         const std::int64_t run = std::min(kRunBytes, bytes - moved);
@@ -37,6 +38,8 @@ std::int64_t transfer(platform::File& in, platform::File& out, std::int64_t byte
             const std::int64_t n = in.copyTo(out, run - inRun);
             if (n == 0)
                 break;
+            if (onMoved)
+                onMoved(n);
             inRun += n;
         }
         moved += inRun;

@@ -1,6 +1,7 @@
 #include "ScriptedHost.h"
 #include "TempFolder.h"
 #include "platform/FileError.h"
+#include "slice/Fingerprints.h"
 #include "slice/Script.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,46 @@ using slice::testing::ScriptedHost;
 using slice::testing::TempFolder;
 using slice::testing::writeAll;
 
-TEST(ScriptFile, WritesFourCrlfLinesThatReadBack) {
+// Digest texts that tell the slices apart, for the script's layout only.
+std::string digestOf(int n) {
+    std::string hex = std::to_string(n);
+    return "XXH3-128:" + std::string(32 - hex.size(), 'a') + hex;
+}
+
+TEST(ScriptFile, WritesItsKeysAsCrlfLinesInOneGoAndReadsThemBack) {
     TempFolder dir;
     ScriptedHost host;
     struct Row {
         std::int64_t size;
         int count;
+        std::int64_t sliceBytes;
     };
-    for (auto row : {Row{3500000, 3}, Row{5368713217LL, 8}}) {
+    for (auto row : {Row{3500000, 3, 1456128}, Row{5368713217LL, 8, 681572352}}) {
         const std::string source = dir / "film.avi";
         std::remove((dir / "film.d").c_str());
-        slice::writeScript(host, source, row.size, row.count);
+        slice::Fingerprints prints{row.sliceBytes, digestOf(0), {}};
+        std::string sliceLines;
+        for (int n = 1; n <= row.count; ++n) {
+            prints.slices.push_back(digestOf(n));
+            sliceLines += "Empreinte0" + std::to_string(n) + "=" + digestOf(n) + "\r\n";
+        }
+        slice::writeScript(host, source, row.size, row.count, prints);
         EXPECT_EQ(readAll(dir / "film.d"), "[Kerf]\r\nNomOriginal=" + source + "\r\nTailleOriginale=" +
                                                std::to_string(row.size) + "\r\nTranches=" +
-                                               std::to_string(row.count) + "\r\n");
+                                               std::to_string(row.count) + "\r\nTailleTranche=" +
+                                               std::to_string(row.sliceBytes) + "\r\nEmpreinte=" + digestOf(0) +
+                                               "\r\n" + sliceLines);
         EXPECT_EQ(host.lastLine(), dir / "film.d");
         auto info = slice::readScript(dir / "film.d");
         EXPECT_EQ(info.targetName, source);
         EXPECT_EQ(info.targetSize, row.size);
         EXPECT_EQ(info.sliceCount, row.count);
+        auto read = slice::readFingerprints(dir / "film.d", info);
+        EXPECT_TRUE(read.present);
+        EXPECT_EQ(read.problems, std::vector<std::string>{});
+        EXPECT_EQ(read.values.sliceBytes, row.sliceBytes);
+        EXPECT_EQ(read.values.whole, prints.whole);
+        EXPECT_EQ(read.values.slices, prints.slices);
     }
 }
 
@@ -67,7 +89,7 @@ TEST(ScriptFile, RefusesAFolderItCannotWriteIn) {
     writeAll(dir / "plain", "x");
     ScriptedHost host;
     try {
-        slice::writeScript(host, dir / "plain/film.avi", 10, 1);
+        slice::writeScript(host, dir / "plain/film.avi", 10, 1, {});
         FAIL();
     } catch (const platform::UserError& e) {
         EXPECT_EQ(std::string(e.what()), "Impossible d'écrire dans " + (dir / "plain/film.d"));

@@ -1,0 +1,125 @@
+#include "Fingerprints.h"
+
+#include "Digest.h"
+#include "Script.h"
+#include "SliceSet.h"
+#include "platform/Profile.h"
+
+#include <cctype>
+#include <charconv>
+#include <map>
+#include <optional>
+
+namespace slice {
+
+namespace {
+
+constexpr const char* kSection = "Kerf";
+constexpr const char* kSliceBytesKey = "TailleTranche";
+constexpr const char* kWholeKey = "Empreinte";
+
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The section's keys by lower-case name, the first of a name winning as in any
+// profile read. One map, so that thousands of slices cost one pass over the script.
+class Keys {
+public:
+    explicit Keys(const std::string& scriptPath) {
+        for (auto& [key, value] : platform::Profile(scriptPath).entries(kSection))
+            m_values.emplace(lowerCase(key), std::move(value));
+    }
+
+    const std::string* find(const std::string& key) const {
+        auto it = m_values.find(lowerCase(key));
+        return it == m_values.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, std::string> m_values;
+};
+
+std::optional<std::int64_t> positiveInteger(const std::string& text) {
+    std::int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+std::string missingKey(const std::string& key) { return "Il manque la clé " + key + " dans le script."; }
+std::string damagedKey(const std::string& key) { return "La clé " + key + " du script est endommagée."; }
+
+// The digest under key, lower-cased, or a problem line.
+std::optional<std::string> readDigest(const Keys& keys, const std::string& key, std::vector<std::string>& problems) {
+    const std::string* text = keys.find(key);
+    if (!text) {
+        problems.push_back(missingKey(key));
+        return std::nullopt;
+    }
+    if (!isDigestText(*text)) {
+        problems.push_back(damagedKey(key));
+        return std::nullopt;
+    }
+    return text->substr(0, 9) + lowerCase(text->substr(9));
+}
+
+} // namespace
+
+std::string sliceDigestKey(int n) { return kWholeKey + sliceSuffix(n).substr(2); }
+
+std::vector<std::pair<std::string, std::string>> fingerprintEntries(const Fingerprints& prints) {
+    std::vector<std::pair<std::string, std::string>> entries{{kSliceBytesKey, std::to_string(prints.sliceBytes)},
+                                                             {kWholeKey, prints.whole}};
+    for (std::size_t i = 0; i < prints.slices.size(); ++i)
+        entries.emplace_back(sliceDigestKey(static_cast<int>(i + 1)), prints.slices[i]);
+    return entries;
+}
+
+ScriptFingerprints readFingerprints(const std::string& scriptPath, const ScriptInfo& info) {
+    const Keys keys(scriptPath);
+    ScriptFingerprints result;
+    result.present = keys.find(kSliceBytesKey) || keys.find(kWholeKey) || keys.find(sliceDigestKey(1));
+    if (!result.present)
+        return result;
+    auto& problems = result.problems;
+    auto& values = result.values;
+
+    if (const std::string* text = keys.find(kSliceBytesKey); !text)
+        problems.push_back(missingKey(kSliceBytesKey));
+    else if (auto bytes = positiveInteger(*text))
+        values.sliceBytes = *bytes;
+    else
+        problems.push_back(damagedKey(kSliceBytesKey));
+    // Checked before the slice keys: a wrong count must not send the loop below
+    // through millions of keys that were never written.
+    if (values.sliceBytes > 0) {
+        const std::int64_t size = info.targetSize;
+        const std::int64_t count = size <= 0 ? 0 : (size - 1) / values.sliceBytes + 1;
+        if (size < 0 || count != info.sliceCount) {
+            problems.push_back("Les clés TailleOriginale, TailleTranche et Tranches du script ne concordent pas.");
+            return result;
+        }
+    }
+    if (auto whole = readDigest(keys, kWholeKey, problems))
+        values.whole = *whole;
+    for (int n = 1; n <= info.sliceCount; ++n) {
+        const std::string key = sliceDigestKey(n);
+        // The keys after a missing one are most likely missing too: one line says it.
+        if (!keys.find(key)) {
+            problems.push_back(missingKey(key));
+            break;
+        }
+        values.slices.push_back(readDigest(keys, key, problems).value_or(std::string()));
+    }
+    return result;
+}
+
+std::int64_t expectedSliceSize(const ScriptInfo& info, const Fingerprints& prints, int n) {
+    return n < info.sliceCount ? prints.sliceBytes : info.targetSize - (info.sliceCount - 1) * prints.sliceBytes;
+}
+
+} // namespace slice
