@@ -1,5 +1,6 @@
 #include "CustomSizeSpinBox.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -69,6 +70,15 @@ void CustomSizeSpinBox::focusOutEvent(QFocusEvent* event) {
     const QString typed = typedText();
     QSpinBox::focusOutEvent(event);
     setTypedText(typed);
+}
+
+void CustomSizeSpinBox::keyPressEvent(QKeyEvent* event) {
+    // Enter would put the last valid value back as focus loss does; leave it to the dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
 }
 
 } // namespace kerf

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -218,6 +219,15 @@ TEST_F(SplitOptionsTest, SteppingNeverLeavesTheNumberBelowTheUnitsMinimum) {
     press(m_form->RxSpinEdit1, Qt::Key_A, "a");
     EXPECT_EQ(number(), "8");
     EXPECT_EQ(hint(), "le nombre de tranches est de 123");
+
+    // An emptied box stays empty when Enter is pressed or OK takes the focus, so OK refuses it.
+    m_form->RxSpinEdit1->setTypedText("");
+    press(m_form->RxSpinEdit1, Qt::Key_Return);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(m_form->RxSpinEdit1, &focusOut);
+    EXPECT_EQ(number(), "");
+    m_form->Button2->click();
+    EXPECT_FALSE(m_plan.confirmed);
 }
 
 TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
