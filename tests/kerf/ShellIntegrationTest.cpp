@@ -1,0 +1,312 @@
+#include "kerf/DesktopEntry.h"
+#include "kerf/FreedesktopShell.h"
+#include "kerf/MimeDefaults.h"
+#include "kerf/Settings.h"
+#include "kerf/ShellIntegration.h"
+#include "platform/FileError.h"
+
+#include "TestApp.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using kerf::RegistryRoot;
+
+namespace {
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void spit(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::optional<std::string> classesDefault(const std::string& key) {
+    auto value = platform::Registry(RegistryRoot::ClassesRoot).value(key, "");
+    if (!value)
+        return std::nullopt;
+    return value->text;
+}
+
+// Runs a freedesktop tool; nothing when it is not installed.
+std::optional<QString> run(const QString& tool, const QStringList& arguments,
+                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return std::nullopt;
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+class ShellIntegrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kerftest::app();
+        m_home = kerftest::freshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_data = m_home / ".local/share";
+    }
+    void TearDown() override { fs::remove_all(m_home); }
+
+    // A stand-in program in a folder with blanks and shell characters, which
+    // writes each argument it gets on a line of its own.
+    std::string fakeProgram() {
+        auto folder = m_home / "Mes Programmes $HOME `id` l'été";
+        const std::string out = (m_home / "arguments").string();
+        spit(folder / "kerf.exe", "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + out +
+                                      ".tmp'\nmv '" + out + ".tmp' '" + out + ".txt'\n");
+        fs::permissions(folder / "kerf.exe", fs::perms::owner_all);
+        return (folder / "kerf.exe").string();
+    }
+    // The arguments the stand-in program got when `gio launch` ran a desktop entry.
+    std::optional<std::string> launch(const std::string& entry, const QStringList& files) {
+        fs::remove(m_home / "arguments.txt");
+        if (!run("gio", QStringList{"launch", QString::fromStdString(entry)} + files))
+            return std::nullopt;
+        for (int i = 0; i < 200 && !fs::exists(m_home / "arguments.txt"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        return slurp(m_home / "arguments.txt");
+    }
+
+    fs::path m_home;
+    fs::path m_data;
+};
+
+TEST_F(ShellIntegrationTest, ContextVerbOnThenOffLeavesAnEmptyUnknownShell) {
+    kerf::registryWriteText(RegistryRoot::ClassesRoot, "Unknown\\shell", "", "earlier");
+    spit(m_data / "applications/other.desktop", "[Desktop Entry]\nName=Other\n");
+    const std::string program = "/opt/Mes Programmes/kerf.exe";
+
+    kerf::registerContextVerb(program);
+    const std::pair<const char*, std::string> entries[] = {
+        {"*\\shell\\Kerf", "&Utiliser Kerf"},
+        {"*\\shell\\Kerf\\command", "\"/opt/Mes Programmes/kerf.exe\" \"%1\""},
+        {"\\Unknown\\shell", "openas"},
+    };
+    for (const auto& [key, text] : entries)
+        EXPECT_EQ(classesDefault(key), text) << key;
+    EXPECT_TRUE(kerf::contextVerbRegistered());
+    EXPECT_EQ(slurp(kerf::contextVerbEntryPath()),
+              "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Utiliser Kerf\n"
+              "Comment=Découper ce fichier, ou le regrouper depuis son script\n"
+              "Exec=\"/opt/Mes Programmes/kerf.exe\" %f\n"
+              "MimeType=application/octet-stream;\nTerminal=false\n");
+    if (auto problems = run("desktop-file-validate", {QString::fromStdString(kerf::contextVerbEntryPath())})) {
+        EXPECT_EQ(problems->toStdString(), "");
+    }
+
+    kerf::unregisterContextVerb();
+    EXPECT_FALSE(platform::Registry(RegistryRoot::ClassesRoot).keyExists("*\\shell\\Kerf"));
+    EXPECT_TRUE(platform::Registry(RegistryRoot::ClassesRoot).keyExists("*\\shell"));
+    EXPECT_EQ(classesDefault("Unknown\\shell"), "");
+    EXPECT_FALSE(kerf::contextVerbRegistered());
+    EXPECT_FALSE(fs::exists(kerf::contextVerbEntryPath()));
+    EXPECT_TRUE(fs::exists(m_data / "applications/other.desktop"));
+
+    kerf::unregisterContextVerb();
+    EXPECT_EQ(classesDefault("Unknown\\shell"), "");
+}
+
+TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
+    const std::string mimeApps = "[Default Applications]\ntext/plain=gedit.desktop;\n\n"
+                                 "[Added Associations]\napplication/x-kerf-script=vim.desktop;\n";
+    spit(kerf::mimeAppsPath(), mimeApps);
+    const std::string program = "/opt/Mes Programmes/kerf.exe";
+
+    kerf::registerScriptType(program);
+    const std::pair<const char*, std::string> entries[] = {
+        {".d", "Kerf"},
+        {"kerf\\shell\\open\\command", "\"/opt/Mes Programmes/kerf.exe\" \"%1\""},
+        {"kerf\\DefaultIcon", "/opt/Mes Programmes/kerf.exe,0"},
+    };
+    for (const auto& [key, text] : entries)
+        EXPECT_EQ(classesDefault(key), text) << key;
+    EXPECT_TRUE(kerf::scriptTypeRegistered());
+    EXPECT_NE(slurp(kerf::scriptMimePackagePath()).find("<glob pattern=\"*.d\""), std::string::npos);
+    EXPECT_TRUE(QPixmap(QString::fromStdString(kerf::scriptIconPath())).width() == 48);
+    const std::string entry = slurp(kerf::scriptTypeEntryPath());
+    EXPECT_NE(entry.find("\nExec=\"/opt/Mes Programmes/kerf.exe\" %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nMimeType=application/x-kerf-script;\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nIcon=" + kerf::scriptIconPath() + "\n"), std::string::npos) << entry;
+    EXPECT_EQ(slurp(kerf::mimeAppsPath()), "[Default Applications]\ntext/plain=gedit.desktop;\n"
+                                           "application/x-kerf-script=kerf-script.desktop;\n\n"
+                                           "[Added Associations]\napplication/x-kerf-script=vim.desktop;\n");
+    if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
+        EXPECT_NE(slurp(m_data / "mime/globs2").find("application/x-kerf-script:*.d"), std::string::npos);
+    }
+
+    // Values other than the default go with the key.
+    kerf::registryWriteText(RegistryRoot::ClassesRoot, ".d", "Content Type", "text/plain");
+    kerf::unregisterScriptType();
+    for (const char* key : {".d", "kerf", "kerf\\DefaultIcon", "kerf\\shell\\open\\command"})
+        EXPECT_FALSE(platform::Registry(RegistryRoot::ClassesRoot).keyExists(key)) << key;
+    EXPECT_FALSE(kerf::scriptTypeRegistered());
+    for (const auto& made : {kerf::scriptMimePackagePath(), kerf::scriptIconPath(), kerf::scriptTypeEntryPath()})
+        EXPECT_FALSE(fs::exists(made)) << made;
+    EXPECT_FALSE(fs::exists(m_data / "mime")) << "a database of no package";
+    EXPECT_EQ(slurp(kerf::mimeAppsPath()), mimeApps);
+
+    kerf::unregisterScriptType();
+}
+
+TEST_F(ShellIntegrationTest, AnotherProgramsScriptTypeReadsAsRegisteredUntilRemoved) {
+    kerf::registryWriteText(RegistryRoot::ClassesRoot, ".d", "", "DSourceFile");
+    EXPECT_TRUE(kerf::scriptTypeRegistered());
+    kerf::registerScriptType("/opt/kerf/kerf.exe");
+    EXPECT_EQ(classesDefault(".d"), "Kerf");
+    kerf::unregisterScriptType();
+    EXPECT_FALSE(kerf::scriptTypeRegistered());
+}
+
+TEST_F(ShellIntegrationTest, DefaultApplicationsKeepOtherProgramsChoices) {
+    struct Row {
+        const char* before;
+        const char* afterSet;
+        const char* afterRemove;
+    };
+    const Row rows[] = {
+        {"", "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n", nullptr},
+        {"[Added Associations]\ntext/plain=a.desktop;\n",
+         "[Added Associations]\ntext/plain=a.desktop;\n\n[Default Applications]\n"
+         "application/x-kerf-script=kerf-script.desktop;\n",
+         "[Added Associations]\ntext/plain=a.desktop;\n\n"},
+        {"[Default Applications]\napplication/x-kerf-script=other.desktop;\n\n[X]\nk=v\n",
+         "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n\n[X]\nk=v\n", "[X]\nk=v\n"},
+    };
+    for (const auto& row : rows) {
+        fs::remove(kerf::mimeAppsPath());
+        if (*row.before)
+            spit(kerf::mimeAppsPath(), row.before);
+        kerf::setDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
+        EXPECT_EQ(slurp(kerf::mimeAppsPath()), row.afterSet) << row.before;
+        kerf::removeDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
+        EXPECT_EQ(fs::exists(kerf::mimeAppsPath()), row.afterRemove != nullptr) << row.before;
+        if (row.afterRemove) {
+            EXPECT_EQ(slurp(kerf::mimeAppsPath()), row.afterRemove) << row.before;
+        }
+    }
+    // A default that names someone else's entry too loses only ours.
+    spit(kerf::mimeAppsPath(), "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;b.desktop;\n");
+    kerf::removeDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
+    EXPECT_EQ(slurp(kerf::mimeAppsPath()), "[Default Applications]\napplication/x-kerf-script=b.desktop;\n");
+}
+
+TEST_F(ShellIntegrationTest, SendToLinkGoesToTheShellFoldersValueOrTheFileManagersSendToFolder) {
+    const std::string program = fakeProgram();
+    const std::string folder = program.substr(0, program.size() - 8);
+    const std::string sendToProgram = folder + "Kerf.exe";
+
+    EXPECT_EQ(kerf::sendToFolder(), (m_data / "Thunar/sendto/").string());
+    EXPECT_FALSE(kerf::sendToLinkExists(sendToProgram));
+    kerf::removeSendToLink(sendToProgram);
+    kerf::addSendToLink(sendToProgram);
+    EXPECT_TRUE(kerf::sendToLinkExists(sendToProgram));
+    // The link starts the file that is there, whatever the case of the fixed name.
+    EXPECT_EQ(slurp(m_data / "Thunar/sendto/Kerf.desktop"),
+              "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kerf\nExec=\"" +
+                  m_home.string() + "/Mes Programmes \\\\$HOME \\\\`id\\\\` l'été/kerf.exe\" %F\nPath=" + folder +
+                  "\nTerminal=false\n");
+    kerf::removeSendToLink(sendToProgram);
+    EXPECT_FALSE(fs::exists(m_data / "Thunar")) << "the folders made for the link go with it";
+
+    const auto chosen = m_home / "Envoyer vers";
+    kerf::registryWriteText(RegistryRoot::CurrentUser,
+                            "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "SendTo",
+                            chosen.string());
+    EXPECT_EQ(kerf::sendToFolder(), chosen.string() + "/");
+    kerf::addSendToLink(sendToProgram);
+    EXPECT_TRUE(fs::exists(chosen / "Kerf.desktop"));
+    EXPECT_FALSE(fs::exists(m_data / "Thunar"));
+    kerf::removeSendToLink(sendToProgram);
+    EXPECT_FALSE(fs::exists(chosen / "Kerf.desktop"));
+    EXPECT_TRUE(fs::is_directory(chosen));
+}
+
+TEST(DesktopEntry, ExecArgumentsAndValuesKeepEveryCharacter) {
+    const std::pair<const char*, const char*> arguments[] = {
+        {"/opt/kerf/kerf.exe", "\"/opt/kerf/kerf.exe\""},
+        {"/opt/Mes Programmes/kerf.exe", "\"/opt/Mes Programmes/kerf.exe\""},
+        {"/a\"b`c$d\\e", "\"/a\\\"b\\`c\\$d\\\\e\""},
+        {"/100%/%f", "\"/100%%/%%f\""},
+        {"/l'été", "\"/l'été\""},
+    };
+    for (const auto& [argument, quoted] : arguments)
+        EXPECT_EQ(kerf::execArgument(argument), quoted) << argument;
+    // The value layer doubles the backslashes the argument layer added.
+    EXPECT_EQ(kerf::desktopEntryText({{"Exec", kerf::execArgument("/a$b") + " %f"}, {"Path", " x\ny"}}),
+              "[Desktop Entry]\nExec=\"/a\\\\$b\" %f\nPath=\\sx\\ny\n");
+}
+
+TEST_F(ShellIntegrationTest, ShellLinkNamesEndInDesktop) {
+    const std::pair<const char*, const char*> names[] = {
+        {"Kerf.lnk", "Kerf.desktop"},      {"Kerf", "Kerf.desktop"},         {"Kerf.DESKTOP", "Kerf.DESKTOP"},
+        {"Kerf.exe.lnk", "Kerf.exe.desktop"}, {"a.b/Kerf", "a.b/Kerf.desktop"},
+    };
+    for (const auto& [given, written] : names) {
+        kerf::createShellLink("/opt/kerf/Kerf.exe", "", (m_home / "links" / given).string());
+        EXPECT_TRUE(fs::exists(m_home / "links" / written)) << given;
+    }
+    // A folder that cannot be made is reported instead of leaving the box ticked for nothing.
+    spit(m_home / "file", "x");
+    try {
+        kerf::createShellLink("/opt/kerf/Kerf.exe", "", (m_home / "file/Kerf.lnk").string());
+        ADD_FAILURE() << "no error";
+    } catch (const platform::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Echec à l'écriture du fichier " + (m_home / "file/Kerf.desktop").string());
+    }
+}
+
+// The desktop really starts the program with every chosen path as one argument,
+// blanks and shell characters in the program's folder and in the files included.
+TEST_F(ShellIntegrationTest, EntriesStartTheProgramWithEachFileAsOneArgument) {
+    if (QStandardPaths::findExecutable("gio").isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    const std::string program = fakeProgram();
+    const QString first = QString::fromStdString((m_home / "mon fichier 'n' \"x\".d").string());
+    const QString second = QString::fromStdString((m_home / "autre fichier.zip").string());
+    spit(first.toStdString(), "[Kerf]\n");
+    spit(second.toStdString(), "zip");
+
+    kerf::registerContextVerb(program);
+    EXPECT_EQ(launch(kerf::contextVerbEntryPath(), {first}), first.toStdString() + "\n");
+    kerf::registerScriptType(program);
+    EXPECT_EQ(launch(kerf::scriptTypeEntryPath(), {first}), first.toStdString() + "\n");
+    kerf::addSendToLink(program);
+    EXPECT_EQ(launch(kerf::sendToLinkPath(program), {second, first}),
+              second.toStdString() + "\n" + first.toStdString() + "\n");
+}
+
+TEST_F(ShellIntegrationTest, TheDesktopOpensScriptFilesWithKerfOnceTicked) {
+    if (QStandardPaths::findExecutable("xdg-mime").isEmpty())
+        GTEST_SKIP() << "xdg-mime is not installed";
+    const std::string program = fakeProgram();
+    const QString script = QString::fromStdString((m_home / "film.d").string());
+    spit(script.toStdString(), "[Kerf]\n");
+
+    kerf::registerScriptType(program);
+    EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}), "kerf-script.desktop");
+    if (!QStandardPaths::findExecutable("gio").isEmpty()) {
+        // GNOME's lookup weighs the globs, so "*.d" is ours rather than D source.
+        auto gnome = QProcessEnvironment::systemEnvironment();
+        gnome.insert("XDG_CURRENT_DESKTOP", "GNOME");
+        EXPECT_EQ(run("xdg-mime", {"query", "filetype", script}, gnome), kerf::kScriptMimeType);
+        EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}, gnome), "kerf-script.desktop");
+    }
+
+    kerf::unregisterScriptType();
+    EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}), "");
+}
+
+} // namespace
