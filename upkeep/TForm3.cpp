@@ -21,7 +21,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     credit.setPixelSize(11);
     Label4->setFont(credit);
     Label4->setAlignment(Qt::AlignCenter);
-    Label4->setText(QStringLiteral("Assistant de mise à jour de Kerf"));
+    Label4->setText(QStringLiteral("Mise à jour de Kerf"));
 
     UrlLabel1->setText(QString::fromLatin1(kMail));
     UrlLabel1->setUrl(QStringLiteral("mailto:%1?subject=Upkeep").arg(QString::fromLatin1(kMail)));

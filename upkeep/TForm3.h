@@ -9,7 +9,7 @@ namespace upkeep {
 class TForm3 : public QDialog, public Ui::TForm3 {
     Q_OBJECT
 public:
-    static constexpr const char* kMail = "upkeep@kerf-decoupe.example";
+    static constexpr const char* kMail = "maj@kerf-decoupe.example";
     static constexpr const char* kWeb = "www.kerf-decoupe.example";
 
     explicit TForm3(QWidget* parent = nullptr);

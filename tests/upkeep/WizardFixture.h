@@ -3,6 +3,7 @@
 #include "QtApp.h"
 #include "TestServer.h"
 
+#include "upkeep/Sha256.h"
 #include "upkeep/TForm1.h"
 #include "upkeep/TForm2.h"
 #include "upkeep/TForm3.h"
@@ -23,6 +24,40 @@ inline std::string readAll(const std::string& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// Stands in for the setup program: it tells where it was started.
+inline const std::string kSetup = "#!/bin/sh\npwd > ../marker\n";
+
+inline std::string digestOf(const std::string& bytes) {
+    upkeep::Sha256 hash;
+    hash.update(bytes);
+    return hash.finishHex();
+}
+
+// A publisher: the version file at /upkeep.upk, the setup at /setup.exe.
+struct Publisher {
+    std::string latest = "1.90";
+    std::string digestLine;
+    std::string setupAnswer = TestServer::answer(200, "OK", kSetup);
+    bool holdSetup = false;
+    std::unique_ptr<TestServer> server;
+
+    Publisher& start() {
+        server = std::make_unique<TestServer>([this](const std::string& request) {
+            if (request.starts_with("GET /setup.exe"))
+                return Reply{setupAnswer, holdSetup ? 0u : 200u, holdSetup};
+            if (request.starts_with("GET /missing"))
+                return Reply{TestServer::answer(404, "Not Found", "<html>404</html>")};
+            return Reply{TestServer::answer(200, "OK",
+                                            "[Options]\r\nServer_Update=" + server->base() +
+                                                "/setup.exe\r\nProgram_Name=Kerf " + latest +
+                                                "\r\nCurrent_Version=" + latest +
+                                                "\r\nWhats_New=Découpe plus rapide\r\n" + digestLine)};
+        });
+        return *this;
+    }
+    std::string url(const std::string& path = "/upkeep.upk") const { return server->base() + path; }
+};
 
 // A program folder of its own with the wizard's three windows over it;
 // message boxes are answered from a script.
@@ -54,6 +89,11 @@ protected:
         if (ok)
             m_form->FormActivate();
         return ok;
+    }
+
+    void startWith(Publisher& publisher, std::deque<bool> answers = {}) {
+        settings("Server_File=" + publisher.url() + "\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n");
+        ASSERT_TRUE(start(std::move(answers)));
     }
 
     TForm1& form() { return *m_form; }

@@ -1,12 +1,13 @@
 #include "WizardFixture.h"
 
-#include "upkeep/Sha256.h"
-
 #include <QFile>
 #include <QTimer>
 #include <chrono>
 #include <thread>
 
+using upkeep::test::digestOf;
+using upkeep::test::kSetup;
+using upkeep::test::Publisher;
 using upkeep::test::readAll;
 using upkeep::test::Reply;
 using upkeep::test::TestServer;
@@ -15,45 +16,8 @@ using widgets::MessageBoxes;
 
 namespace {
 
-const std::string kSetup = "#!/bin/sh\npwd > ../marker\n";
-
-std::string digestOf(const std::string& bytes) {
-    upkeep::Sha256 hash;
-    hash.update(bytes);
-    return hash.finishHex();
-}
-
-// A publisher: the version file at /upkeep.upk, the setup at /setup.exe.
-struct Publisher {
-    std::string latest = "1.90";
-    std::string digestLine;
-    std::string setupAnswer = TestServer::answer(200, "OK", kSetup);
-    bool holdSetup = false;
-    std::unique_ptr<TestServer> server;
-
-    Publisher& start() {
-        server = std::make_unique<TestServer>([this](const std::string& request) {
-            if (request.starts_with("GET /setup.exe"))
-                return Reply{setupAnswer, holdSetup ? 0u : 200u, holdSetup};
-            if (request.starts_with("GET /missing"))
-                return Reply{TestServer::answer(404, "Not Found", "<html>404</html>")};
-            return Reply{TestServer::answer(200, "OK",
-                                            "[Options]\r\nServer_Update=" + server->base() +
-                                                "/setup.exe\r\nProgram_Name=Kerf " + latest +
-                                                "\r\nCurrent_Version=" + latest +
-                                                "\r\nWhats_New=Découpe plus rapide\r\n" + digestLine)};
-        });
-        return *this;
-    }
-    std::string url(const std::string& path = "/upkeep.upk") const { return server->base() + path; }
-};
-
 class Wizard : public WizardFixture {
 protected:
-    void startWith(Publisher& publisher, std::deque<bool> answers = {}) {
-        settings("Server_File=" + publisher.url() + "\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n");
-        ASSERT_TRUE(start(std::move(answers)));
-    }
     bool waitFor(const std::string& name) {
         for (int i = 0; i < 1000 && !exists(name); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,0 +1,81 @@
+#include "WizardFixture.h"
+
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+using upkeep::test::Publisher;
+using upkeep::test::Reply;
+using upkeep::test::TestServer;
+using upkeep::test::WizardFixture;
+
+namespace {
+
+// Grabs every page and dialog; with KERF_SCREENSHOT_DIR set they are kept as PNG files.
+class Screenshots : public WizardFixture {
+protected:
+    void shoot(QWidget& widget, const QString& name, QSize expected) {
+        widget.show();
+        QApplication::processEvents();
+        QPixmap picture = widget.grab();
+        EXPECT_EQ(picture.size(), expected) << name.toStdString();
+        QString folder = qEnvironmentVariable("KERF_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            EXPECT_TRUE(picture.save(folder + "/upkeep-" + name + ".png")) << name.toStdString();
+        }
+    }
+};
+
+TEST_F(Screenshots, EveryPageAndDialog) {
+    const QSize window(443, 302);
+    Publisher publisher;
+    publisher.digestLine = "Sha256=" + upkeep::test::digestOf("x") + "\r\n";
+    publisher.holdSetup = true;
+    publisher.setupAnswer = "HTTP/1.0 200 OK\r\nContent-Length: 573440\r\n\r\n" + std::string(300000, 's');
+    publisher.start();
+    settings("Server_File=unused\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n",
+             "[Proxy]\r\nHost=proxy.exemple.fr\r\nPort=3128\r\n[Pass]\r\nUser=jean\r\nPass=secret\r\n");
+    write("server.ini", "[Server]\r\nNb_Serv=2\r\nServ1=" + publisher.url() + "\r\nServ2=" + publisher.url() +
+                            "\r\n[Name]\r\nName1=Serveur principal (Paris)\r\nName2=Serveur de secours (Lyon)\r\n");
+    ASSERT_TRUE(start());
+    shoot(form(), "welcome", window);
+    shoot(options(), "options", QSize(300, 264));
+    options().hide();
+    options().Edit1->clear();
+    shoot(about(), "about", QSize(224, 218));
+    about().hide();
+
+    form().Button6Click();
+    shoot(form(), "servers", window);
+    form().Button3Click();
+    shoot(form(), "version", window);
+
+    bool shot = false;
+    form().httpCli1().setOnDocData([&] {
+        form().HttpCli1DocData();
+        if (!shot && form().httpCli1().rcvdCount() >= 200000) {
+            shot = true;
+            QTimer::singleShot(0, &form(), [&] {
+                shoot(form(), "download", window);
+                form().Button2Click();
+            });
+        }
+    });
+    form().Button5Click();
+    EXPECT_TRUE(shot);
+    shoot(form(), "failed", window);
+    form().Button2Click();
+}
+
+TEST_F(Screenshots, NoUpdatePage) {
+    Publisher publisher;
+    publisher.latest = "1.80";
+    publisher.start();
+    startWith(publisher);
+    form().Button3Click();
+    shoot(form(), "no-update", QSize(443, 302));
+    form().Button2Click();
+}
+
+} // namespace
