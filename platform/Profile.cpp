@@ -46,6 +46,9 @@ Profile::Profile(std::string path) : m_path(std::move(path)) {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // Editors on Windows may put a byte-order mark before the first section.
+        if (m_lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0)
+            line.erase(0, 3);
         m_lines.push_back(foreignToUtf8(line));
     }
 }

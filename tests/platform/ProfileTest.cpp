@@ -44,6 +44,14 @@ TEST(Profile, FindsKeysByNameWhateverTheirCaseOrderAndNeighbours) {
     EXPECT_EQ(platform::Profile(path).readInteger("Kerf", "Tranches", 0), 4);
 }
 
+TEST(Profile, ReadsAFileThatStartsWithAByteOrderMark) {
+    auto path = tempPath("bom.ini");
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF[Kerf]\r\nNomOriginal=C:\\\xC3\xA9t\xC3\xA9.avi\r\nTranches=2\r\n";
+    platform::Profile p(path);
+    EXPECT_EQ(p.readInteger("Kerf", "Tranches", 0), 2);
+    EXPECT_EQ(p.readString("Kerf", "NomOriginal", ""), "C:\\\u00e9t\u00e9.avi");
+}
+
 TEST(Profile, ReadsLargeSizesAndRefusesAWriteIntoAMissingFolder) {
     auto path = tempPath("large.ini");
     std::ofstream(path, std::ios::binary) << "[Kerf]\nTailleOriginale=5368709120\n";

@@ -1,0 +1,67 @@
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Paths, SplitLinuxPathsAndNamesWrittenOnWindows) {
+    struct Row {
+        const char* path;
+        const char* directory;
+        const char* fileName;
+        const char* foreignName;
+    };
+    for (auto row : {Row{"/data/film.avi", "/data/", "film.avi", "film.avi"}, Row{"film.avi", "", "film.avi", "film.avi"},
+                     Row{"/data/", "/data/", "", ""}, Row{"C:\\Envoi\\film.avi", "", "C:\\Envoi\\film.avi", "film.avi"},
+                     Row{"c:film.avi", "", "c:film.avi", "film.avi"}, Row{"c:\\", "", "c:\\", ""},
+                     Row{"/a:b/x", "/a:b/", "x", "x"}}) {
+        EXPECT_EQ(platform::directoryOf(row.path), row.directory) << row.path;
+        EXPECT_EQ(platform::fileNameOf(row.path), row.fileName) << row.path;
+        EXPECT_EQ(platform::foreignFileNameOf(row.path), row.foreignName) << row.path;
+    }
+    EXPECT_TRUE(platform::equalsNoCase("/X/Kerf.EXE", "/x/kerf.exe"));
+    EXPECT_TRUE(platform::endsWithNoCase("film.D", ".d"));
+    EXPECT_FALSE(platform::endsWithNoCase("d", ".d"));
+}
+
+TEST(FileSystem, AbsolutePathResolvesAgainstTheCurrentFolder) {
+    const std::string cwd = platform::currentFolder();
+    EXPECT_EQ(platform::absolutePath("film.avi"), cwd + "/film.avi");
+    EXPECT_EQ(platform::absolutePath("/a/b/../c/./film.avi"), "/a/c/film.avi");
+    EXPECT_EQ(platform::absolutePath(""), "");
+}
+
+TEST(FileSystem, ReadOnlyIsUndoneAndCopiesNeverOverwriteTheirSource) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kerf-fs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string dir = pattern + "/";
+    std::ofstream(dir + "a", std::ios::binary) << "contenu";
+    ::chmod((dir + "a").c_str(), 0444);
+    EXPECT_TRUE(platform::isReadOnly(dir + "a"));
+    EXPECT_FALSE(platform::isReadOnly(dir));
+
+    EXPECT_TRUE(platform::copyFile(dir + "a", dir + "b"));
+    EXPECT_TRUE(platform::isReadOnly(dir + "b")) << "the copy keeps the source's permissions";
+    EXPECT_FALSE(platform::copyFile(dir + "a", dir + "a"));
+    ::symlink((dir + "a").c_str(), (dir + "link").c_str());
+    EXPECT_FALSE(platform::copyFile(dir + "a", dir + "link"));
+    EXPECT_FALSE(platform::copyFile(dir + "absent", dir + "c"));
+    EXPECT_FALSE(platform::copyFile(dir, dir + "c"));
+
+    platform::unprotect(dir + "a");
+    EXPECT_FALSE(platform::isReadOnly(dir + "a"));
+    EXPECT_EQ(platform::fileSize(dir + "a"), 7);
+    EXPECT_TRUE(platform::fileExists(dir + "a"));
+    EXPECT_FALSE(platform::fileExists(dir));
+    EXPECT_TRUE(platform::removeFile(dir + "a"));
+    EXPECT_FALSE(platform::removeFile(dir + "a"));
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
