@@ -1,0 +1,137 @@
+#pragma once
+
+#include "TestApp.h"
+#include "kerf/Program.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kerftest {
+
+// Answers each modal dialog as it opens, from inside its own event loop,
+// and remembers which ones opened.
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(QWidget*)> answer) : m_answer(std::move(answer)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_timer.start(5);
+    }
+
+    const std::vector<QWidget*>& opened() const { return m_opened; }
+    bool sawOpen(const QWidget* dialog) const {
+        return std::find(m_opened.begin(), m_opened.end(), dialog) != m_opened.end();
+    }
+
+private:
+    void tick() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == m_current)
+            return;
+        m_current = modal;
+        if (!modal)
+            return;
+        m_opened.push_back(modal);
+        m_answer(modal);
+    }
+
+    std::function<void(QWidget*)> m_answer;
+    QTimer m_timer;
+    QWidget* m_current = nullptr;
+    std::vector<QWidget*> m_opened;
+};
+
+// A private home and program folder (holding kerf.exe, KerfLite.exe,
+// upkeep.exe and kerf.hlp unless a test removes them), scripted boxes and
+// dialogs, and the program's five windows on demand.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        // A closed main window must not end the event loops of the tests after it.
+        QApplication::setQuitOnLastWindowClosed(false);
+        m_home = freshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder = m_home / "prog";
+        m_data = m_home / "data";
+        std::filesystem::create_directories(m_folder);
+        std::filesystem::create_directories(m_data);
+        for (const char* name : {"kerf.exe", "KerfLite.exe", "upkeep.exe"})
+            writeFile(m_folder / name, "programme");
+        std::filesystem::copy_file(KERF_BIN_DIR "/kerf.hlp", m_folder / "kerf.hlp");
+        m_savedFolder = std::filesystem::current_path();
+        std::filesystem::current_path(m_home);
+        widgets::MessageBoxes::setProgramTitle("Kerf");
+        widgets::MessageBoxes::script();
+        widgets::FileDialogs::script({});
+    }
+
+    void TearDown() override {
+        m_program.reset();
+        widgets::MessageBoxes::unscript();
+        widgets::FileDialogs::unscript();
+        std::filesystem::current_path(m_savedFolder);
+        std::filesystem::remove_all(m_home);
+    }
+
+    kerf::Program& start(const QStringList& arguments = {}) {
+        m_program.reset();
+        m_program = std::make_unique<kerf::Program>(arguments, programPath());
+        return *m_program;
+    }
+
+    std::string programPath() const { return (m_folder / "kerf.exe").string(); }
+
+    static void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    static std::string readFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // A file of the given size whose bytes are not all alike.
+    static std::string pattern(std::size_t size) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 7 + i / 4096) & 0xff);
+        return bytes;
+    }
+
+    std::vector<std::string> logLines() const {
+        const QString text = m_program->Form1.Memo1->toPlainText();
+        std::vector<std::string> lines;
+        if (text.isEmpty())
+            return lines;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+
+    static std::vector<std::string> boxTexts() {
+        std::vector<std::string> texts;
+        for (const auto& box : widgets::MessageBoxes::shown())
+            texts.push_back(box.text.toStdString());
+        return texts;
+    }
+
+    std::filesystem::path m_home;
+    std::filesystem::path m_folder;
+    std::filesystem::path m_data;
+    std::unique_ptr<kerf::Program> m_program;
+
+private:
+    std::filesystem::path m_savedFolder;
+};
+
+} // namespace kerftest

@@ -1,0 +1,253 @@
+#include "MainWindowFixture.h"
+
+#include "kerf/Dock.h"
+#include "kerf/Settings.h"
+#include "kerf/Toolbar.h"
+#include "platform/Registry.h"
+#include "slice/SplitEngine.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLayout>
+#include <QMenu>
+#include <QProgressBar>
+#include <QToolButton>
+
+namespace fs = std::filesystem;
+using kerftest::ModalWatcher;
+
+namespace {
+
+class MainWindowStart : public kerftest::MainWindowFixture {
+protected:
+    static std::vector<std::string> itemsOf(QMenu* menu) {
+        std::vector<std::string> items;
+        for (QAction* action : menu->actions())
+            if (action->isVisible())
+                items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+        return items;
+    }
+
+    static QRect logGeometry(kerf::Program& p) { return p.Form1.Memo1->geometry(); }
+
+    static void closeAnswer(QWidget* dialog) { dialog->close(); }
+};
+
+const QRect kTopLayout(8, 56, 321, 219);
+const QRect kBottomLayout(8, 15, 321, 219);
+const QRect kFloatingLayout(8, 15, 321, 260);
+
+TEST_F(MainWindowStart, WithoutSettingsTheWindowStartsFromTheDefaults) {
+    kerf::Program& p = start();
+    kerf::TForm1& f = p.Form1;
+    EXPECT_EQ(f.windowTitle(), "Kerf");
+    f.centralWidget()->layout()->activate();
+    EXPECT_EQ(f.centralWidget()->size(), QSize(337, 307));
+    EXPECT_EQ(f.ProgressBar1->geometry(), QRect(0, 288, 337, 19));
+    EXPECT_EQ(f.ProgressBar1->maximum(), 100);
+    EXPECT_TRUE(f.Memo1->isReadOnly());
+    EXPECT_EQ(f.Toolbar971->dockedTo(), f.Dock971);
+    EXPECT_EQ(logGeometry(p), kTopLayout);
+    EXPECT_FALSE(f.Affichericones1->isEnabled());
+    EXPECT_FALSE(f.options.dropAcceptance);
+    EXPECT_FALSE(f.options.autoReadme);
+    const slice::CompanionDefaults& d = f.options.defaults;
+    EXPECT_FALSE(d.batchByDefault || d.noScriptByDefault || d.copyRebuilderByDefault || d.readmeCountLine ||
+                 d.deleteSourceByDefault);
+    EXPECT_EQ(f.tipsSetting, "None");
+    EXPECT_TRUE(f.startFile.empty());
+
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(itemsOf(f.Fichier1), (Items{"&Découper", "&Regrouper", "-", "&Quitter"}));
+    EXPECT_EQ(itemsOf(f.Outils1), (Items{"&Effacer l'ecran", "&Afficher les icones", "&Formater une disquette",
+                                         "Mise à jour de Kerf", "-", "&Options"}));
+    EXPECT_EQ(itemsOf(f.Aide1), (Items{"L'astuce du jour", "-", "&Rubriques d'aide", "&Nouveautés", "-",
+                                       "&Foire Aux Questions", "-", "&A propos"}));
+    Items tips;
+    for (QToolButton* b : f.Toolbar971->findChildren<QToolButton*>()) {
+        EXPECT_EQ(b->size(), QSize(38, 38));
+        EXPECT_FALSE(b->icon().isNull());
+        tips.push_back(b->toolTip().toStdString());
+    }
+    EXPECT_EQ(tips, (Items{"Découper", "Regrouper", "Effacer", "Formater une disquette", "Options",
+                           "Mise à jour de Kerf", "A propos", "Quitter"}));
+
+    // Without a start file and with "Astuce" unset, the tips open at the first activation.
+    ModalWatcher watcher(closeAnswer);
+    f.FormActivate();
+    EXPECT_EQ(watcher.opened(), std::vector<QWidget*>{&p.Form5});
+    EXPECT_FALSE(p.Form5.CheckBox1->isChecked());
+    EXPECT_EQ(kerf::readSetting("Chemin"), "None");
+    EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
+}
+
+TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
+    struct Row {
+        const char* name;
+        const char* text;
+        std::function<void(kerf::Program&)> check;
+        bool tipsShown = false;
+    };
+    const auto& defaults = [](kerf::Program& p) -> slice::CompanionDefaults& { return p.Form1.options.defaults; };
+    const Row rows[] = {
+        {"Position", "Bas",
+         [](kerf::Program& p) {
+             EXPECT_EQ(p.Form1.Toolbar971->dockedTo(), p.Form1.Dock972);
+             EXPECT_EQ(logGeometry(p), kBottomLayout);
+         }},
+        {"Position", "Haut", [](kerf::Program& p) { EXPECT_EQ(logGeometry(p), kTopLayout); }},
+        {"Position", "bas", [](kerf::Program& p) { EXPECT_EQ(p.Form1.Toolbar971->dockedTo(), p.Form1.Dock971); }},
+        {"Dragdrop", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.Form1.options.dropAcceptance); }},
+        {"Dragdrop", "OK", [](kerf::Program& p) { EXPECT_FALSE(p.Form1.options.dropAcceptance); }},
+        {"Bat", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).batchByDefault); }},
+        {"Pasd", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).noScriptByDefault); }},
+        {"Kerflite", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).copyRebuilderByDefault); }},
+        {"Auto", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.Form1.options.autoReadme); }},
+        {"Nbtl", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).readmeCountLine); }},
+        {"Del", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).deleteSourceByDefault); }},
+        {"Del", "No", [&](kerf::Program& p) { EXPECT_FALSE(defaults(p).deleteSourceByDefault); }},
+        {"Astuce", "No", [](kerf::Program& p) { EXPECT_TRUE(p.Form5.CheckBox1->isChecked()); }},
+        {"Astuce", "yes", [](kerf::Program& p) { EXPECT_TRUE(p.Form5.CheckBox1->isChecked()); }},
+        {"Astuce", "Yes", [](kerf::Program& p) { EXPECT_FALSE(p.Form5.CheckBox1->isChecked()); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + "=" + row.text);
+        kerf::registryEraseKey(kerf::RegistryRoot::CurrentUser, kerf::kSettingsKey);
+        // The tips' box starts the other way round, so the start visibly sets it.
+        kerf::writeSetting(row.name, row.text);
+        if (std::string(row.name) != "Astuce")
+            kerf::writeSetting("Astuce", "No");
+        kerf::Program& p = start();
+        p.Form5.CheckBox1->setChecked(!p.Form5.CheckBox1->isChecked());
+        ModalWatcher watcher(closeAnswer);
+        p.Form1.FormActivate();
+        row.check(p);
+        EXPECT_EQ(watcher.sawOpen(&p.Form5), row.tipsShown);
+    }
+}
+
+TEST_F(MainWindowStart, AValueOfAnotherTypeStopsTheReadsAtThatSetting) {
+    kerf::writeSetting("Position", "Bas");
+    kerf::writeSetting("Bat", "Ok");
+    kerf::writeSetting("Kerflite", "Ok");
+    kerf::writeSetting("Del", "Ok");
+    platform::Registry(kerf::RegistryRoot::CurrentUser)
+        .setValue(kerf::kSettingsKey, "Astuce", platform::RegistryValue::dword(1));
+
+    kerf::Program& p = start();
+    ASSERT_EQ(widgets::MessageBoxes::shown().size(), 1u);
+    EXPECT_EQ(widgets::MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
+    EXPECT_EQ(widgets::MessageBoxes::shown()[0].title, "Kerf");
+    EXPECT_EQ(boxTexts()[0], "Type de données incorrect pour 'Astuce'");
+    EXPECT_EQ(p.Form1.Toolbar971->dockedTo(), p.Form1.Dock972);
+    EXPECT_TRUE(p.Form1.options.defaults.batchByDefault);
+    EXPECT_FALSE(p.Form1.options.defaults.copyRebuilderByDefault);
+    EXPECT_FALSE(p.Form1.options.defaults.deleteSourceByDefault);
+    EXPECT_EQ(p.Form1.windowTitle(), "Kerf");
+
+    // No tips text was read, so the start shows no tips.
+    ModalWatcher watcher(closeAnswer);
+    p.Form1.FormActivate();
+    EXPECT_TRUE(watcher.opened().empty());
+    EXPECT_TRUE(p.Form5.CheckBox1->isChecked());
+}
+
+TEST_F(MainWindowStart, CheminIsWrittenOnlyFromAFolderHoldingTheProgram) {
+    kerf::writeSetting("Chemin", "/ancien/");
+    start();
+    EXPECT_EQ(kerf::readSetting("Chemin"), "/ancien/");
+
+    fs::current_path(m_folder);
+    start();
+    EXPECT_EQ(kerf::readSetting("Chemin"), m_folder.string() + "/");
+}
+
+TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
+    fs::create_directories(m_home / "upper");
+    writeFile(m_data / "set.k01", "0123456789");
+    writeFile(m_data / "set.d", "[Kerf]\r\nNomOriginal=set.bin\r\nTailleOriginale=10\r\nTranches=1\r\n");
+    writeFile(m_home / "upper/SET.k01", "abc");
+    writeFile(m_home / "upper/SET.D", "[Kerf]\r\nNomOriginal=set.bin\r\nTailleOriginale=3\r\nTranches=1\r\n");
+    writeFile(m_data / "film.dat", pattern(100000));
+
+    struct Row {
+        std::string argument;
+        std::string firstLog; // empty: nothing logged
+        std::vector<std::string> boxes;
+        bool splitDialogShown;
+        bool tipsShown;
+    };
+    const std::string joinQuestion = "Voulez-vous effacer les tranches et le script ?";
+    const Row rows[] = {
+        // A relative argument is taken in its long, absolute form.
+        {"data/set.d", "Fichier ouvert :" + (m_data / "set.d").string(), {joinQuestion}, false, false},
+        {(m_home / "upper/SET.D").string(), "Fichier ouvert :" + (m_home / "upper/SET.D").string(),
+         {"Voulez-vous effacer les tranches ?"}, false, false},
+        {"data/film.dat", "", {}, true, false},
+        {programPath(), "", {"Kerf ne peut pas ce couper lui même"}, false, true},
+        {(m_data / "absent.dat").string(), "", {}, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        widgets::MessageBoxes::script();
+        kerf::Program& p = start({"--premier", QString::fromStdString(row.argument)});
+        EXPECT_EQ(p.Form1.startFile, row.argument);
+        // The split options dialog is cancelled: the split then does nothing.
+        ModalWatcher watcher([&](QWidget* dialog) {
+            if (dialog == &p.Form3)
+                p.Form3.Button1Click();
+            else
+                dialog->close();
+        });
+        p.Form1.FormActivate();
+        const auto lines = logLines();
+        EXPECT_EQ(lines.empty() ? std::string() : lines.front(), row.firstLog);
+        EXPECT_EQ(boxTexts(), row.boxes);
+        EXPECT_EQ(watcher.sawOpen(&p.Form3), row.splitDialogShown);
+        EXPECT_EQ(watcher.sawOpen(&p.Form5), row.tipsShown);
+    }
+    EXPECT_TRUE(fs::exists(m_data / "set.bin"));
+    EXPECT_EQ(readFile(m_home / "upper/set.bin"), "abc");
+    EXPECT_FALSE(fs::exists(m_data / "film.k01"));
+}
+
+TEST_F(MainWindowStart, MissingCompanionsDisableOrHideTheirChoices) {
+    struct Row {
+        const char* missing;
+        std::vector<std::string> help;
+        bool update;
+        bool rebuilder;
+    };
+    using Items = std::vector<std::string>;
+    const Items fullHelp{"L'astuce du jour", "-", "&Rubriques d'aide", "&Nouveautés", "-",
+                         "&Foire Aux Questions", "-", "&A propos"};
+    const Row rows[] = {
+        {"", fullHelp, true, true},
+        {"kerf.hlp", {"L'astuce du jour", "-", "&A propos"}, true, true},
+        {"upkeep.exe", fullHelp, false, true},
+        {"KerfLite.exe", fullHelp, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.missing);
+        kerf::writeSetting("Kerflite", "Ok");
+        kerf::writeSetting("Astuce", "No");
+        const fs::path gone = m_folder / row.missing;
+        const fs::path aside = m_home / "aside";
+        if (*row.missing)
+            fs::rename(gone, aside);
+        kerf::Program& p = start();
+        p.Form1.FormActivate();
+        EXPECT_EQ(itemsOf(p.Form1.Aide1), row.help);
+        EXPECT_EQ(p.Form1.MisejourdeKerf1->isVisible(), row.update);
+        EXPECT_EQ(!p.Form1.ToolbarButton976->isHidden(), row.update);
+        EXPECT_EQ(p.Form1.options.defaults.copyRebuilderByDefault, row.rebuilder);
+        EXPECT_EQ(p.Form4.CheckBox7->isEnabled(), row.rebuilder);
+        EXPECT_EQ(p.Form3.CheckBox3->isEnabled(), row.rebuilder);
+        // The stored setting stays as it was.
+        EXPECT_EQ(kerf::readSetting("Kerflite"), "Ok");
+        if (*row.missing)
+            fs::rename(aside, gone);
+    }
+}
+
+} // namespace
