@@ -1,0 +1,332 @@
+#include "kerf/Settings.h"
+#include "kerf/ShellIntegration.h"
+#include "kerf/TForm4.h"
+#include "platform/FileSystem.h"
+#include "widgets/MessageBoxes.h"
+
+#include "TestApp.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using kerf::RegistryRoot;
+using widgets::MessageBoxes;
+
+namespace {
+
+const char* kOwnSettings[] = {"Dragdrop", "Bat", "Pasd", "Kerflite", "Auto", "Nbtl", "Del"};
+
+std::string sendToProgram() {
+    return platform::programFolder() + "Kerf.exe";
+}
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kerftest::app();
+        m_home = kerftest::freshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        MessageBoxes::script();
+    }
+    void TearDown() override {
+        MessageBoxes::unscript();
+        fs::remove_all(m_home);
+    }
+
+    fs::path registryFolder() const { return m_home / ".config/kerf/registry"; }
+
+    // The boxes in the order of the options they stand for.
+    static std::vector<QCheckBox*> boxes(kerf::TForm4& form) {
+        return {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox4, form.CheckBox5,
+                form.CheckBox6, form.CheckBox7, form.CheckBox8, form.CheckBox9, form.CheckBox10};
+    }
+    static void tick(kerf::TForm4& form, const std::string& pattern) {
+        auto all = boxes(form);
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i]->setChecked(pattern[i] == 'x');
+    }
+    static std::string ticks(kerf::TForm4& form) {
+        std::string pattern;
+        for (QCheckBox* check : boxes(form))
+            pattern += check->isChecked() ? 'x' : '.';
+        return pattern;
+    }
+
+    fs::path m_home;
+};
+
+TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    EXPECT_EQ(form.windowTitle(), "Options");
+    EXPECT_EQ(form.size(), QSize(314, 261));
+    const QString pages[] = {"Géneral", "Regroupement", "Divers"};
+    ASSERT_EQ(form.PageControl1->count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form.PageControl1->tabText(i), pages[i]);
+
+    struct Row {
+        QCheckBox* box;
+        QWidget* page;
+        const char* caption;
+        QGroupBox* group;
+    };
+    const Row rows[] = {
+        {form.CheckBox1, form.TabSheet1, "&Ajout de kerf dans le menu contextuel.", nullptr},
+        {form.CheckBox2, form.TabSheet1, "&Enregistrer *.d comme type de fichier.", nullptr},
+        {form.CheckBox3, form.TabSheet1, "&Utiliser le drag and drop.", nullptr},
+        {form.CheckBox6, form.TabSheet1, "Ajout de &Kerf dans le menu : Envoyer vers.", nullptr},
+        {form.CheckBox4, form.TabSheet2, "&Créer un fichier bat.", nullptr},
+        {form.CheckBox5, form.TabSheet2, "&Ne pas créer de fichier *.d.", nullptr},
+        {form.CheckBox7, form.TabSheet2, "Copier &Kerflite sur le lieu de découpe.", nullptr},
+        {form.CheckBox8, form.TabSheet3, "&Lisezmoi automatique.", form.GroupBox1},
+        {form.CheckBox9, form.TabSheet3, "&Insérer le nombre de tranches.", form.GroupBox1},
+        {form.CheckBox10, form.TabSheet3, "&Effacer le fichier après la découpe.", form.GroupBox2},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.box->text(), QString::fromUtf8(row.caption));
+        EXPECT_TRUE(row.page->isAncestorOf(row.box)) << row.caption;
+        if (row.group) {
+            EXPECT_EQ(row.box->parentWidget(), row.group) << row.caption;
+        }
+    }
+    EXPECT_EQ(form.GroupBox1->title(), "Lisezmoi.txt");
+    EXPECT_EQ(form.GroupBox2->title(), "Découpe");
+    EXPECT_EQ(form.Button1->text(), "&Ok");
+    EXPECT_EQ(form.Button1->geometry(), QRect(230, 224, 75, 25));
+    EXPECT_EQ(form.Button2->text(), "A&nnuler");
+    EXPECT_EQ(form.Button2->geometry(), QRect(40, 224, 75, 25));
+}
+
+TEST_F(OptionsDialogTest, EachShowingSetsEveryBoxButSendToFromTheStateAndTheRegistrations) {
+    kerf::addSendToLink(sendToProgram());
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    EXPECT_TRUE(form.CheckBox6->isChecked()) << "set at creation";
+
+    struct Row {
+        bool verb, type, drop, bat, pasd, rebuilder, readme, count, del;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {false, false, false, false, false, false, false, false, false, ".........."},
+        {true, false, true, false, true, false, true, false, true, "x.x.x..x.x"},
+        {false, true, false, true, false, true, false, true, false, ".x.x..x.x."},
+        {true, true, true, true, true, true, true, true, true, "xxxxx.xxxx"},
+    };
+    for (const auto& row : rows) {
+        kerf::registryEraseKey(RegistryRoot::ClassesRoot, "*");
+        kerf::registryEraseKey(RegistryRoot::ClassesRoot, ".d");
+        if (row.verb)
+            kerf::registerContextVerb("/opt/kerf/kerf.exe");
+        if (row.type) // another program's class counts as well
+            kerf::registryWriteText(RegistryRoot::ClassesRoot, ".d", "", "DSourceFile");
+        options.dropAcceptance = row.drop;
+        options.defaults.batchByDefault = row.bat;
+        options.defaults.noScriptByDefault = row.pasd;
+        options.defaults.copyRebuilderByDefault = row.rebuilder;
+        options.autoReadme = row.readme;
+        options.defaults.readmeCountLine = row.count;
+        options.defaults.deleteSourceByDefault = row.del;
+        form.CheckBox6->setChecked(false);
+        form.PageControl1->setCurrentIndex(2);
+        form.show();
+        EXPECT_EQ(ticks(form), row.shown) << "boxes 1 to 10; the Send To box keeps its state";
+        EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+        form.hide();
+    }
+}
+
+TEST_F(OptionsDialogTest, OkWritesEveryOptionAndRegistrationAndCloses) {
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    // Boxes in order 1..10; the second row undoes the first.
+    for (const std::string pattern : {"xxxxxxxxxx", "..........", "x.x.x.x.x.", ".x.x.x.x.x"}) {
+        form.show();
+        tick(form, pattern);
+        form.Button1Click();
+        EXPECT_TRUE(MessageBoxes::shown().empty()) << pattern;
+        EXPECT_FALSE(form.isVisible()) << pattern;
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+
+        auto on = [&](std::size_t box) { return pattern[box - 1] == 'x'; };
+        EXPECT_EQ(kerf::contextVerbRegistered(), on(1)) << pattern;
+        EXPECT_EQ(kerf::scriptTypeRegistered(), on(2)) << pattern;
+        EXPECT_EQ(kerf::sendToLinkExists(sendToProgram()), on(6)) << pattern;
+        const std::pair<const char*, std::size_t> settings[] = {{"Dragdrop", 3}, {"Bat", 4},  {"Pasd", 5}, {"Kerflite", 7},
+                                                                {"Auto", 8},     {"Nbtl", 9}, {"Del", 10}};
+        for (const auto& [name, box] : settings)
+            EXPECT_EQ(kerf::readSetting(name), on(box) ? "Ok" : "No") << pattern << " " << name;
+        EXPECT_EQ(options.dropAcceptance, on(3));
+        EXPECT_EQ(options.defaults.batchByDefault, on(4));
+        EXPECT_EQ(options.defaults.noScriptByDefault, on(5));
+        EXPECT_EQ(options.defaults.copyRebuilderByDefault, on(7));
+        EXPECT_EQ(options.autoReadme, on(8));
+        EXPECT_EQ(options.defaults.readmeCountLine, on(9));
+        EXPECT_EQ(options.defaults.deleteSourceByDefault, on(10));
+    }
+    // The registrations point at the running program's folder.
+    kerf::registerContextVerb(platform::programFolder() + "kerf.exe");
+    form.show();
+    form.CheckBox1->setChecked(true);
+    form.Button1Click();
+    EXPECT_EQ(kerf::registryReadText(RegistryRoot::ClassesRoot, "*\\shell\\Kerf\\command", "", ""),
+              "\"" + platform::programFolder() + "kerf.exe\" \"%1\"");
+}
+
+TEST_F(OptionsDialogTest, OkWithNothingTouchedRewritesTheSevenSettings) {
+    kerf::OptionState options;
+    options.dropAcceptance = true;
+    options.defaults.deleteSourceByDefault = true;
+    kerf::TForm4 form(options);
+    form.show();
+    form.Button1Click();
+    for (const char* name : kOwnSettings)
+        EXPECT_EQ(kerf::readSetting(name), std::string(name) == "Dragdrop" || std::string(name) == "Del" ? "Ok" : "No")
+            << name;
+    EXPECT_EQ(kerf::registryReadText(RegistryRoot::ClassesRoot, "Unknown\\shell", "", "absent"), "");
+}
+
+TEST_F(OptionsDialogTest, CancelWritesNothingAndChangesNoOption) {
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    for (auto close : {&kerf::TForm4::Button2Click, static_cast<void (kerf::TForm4::*)()>(nullptr)}) {
+        form.show();
+        tick(form, "xxxxxxxxxx");
+        if (close)
+            (form.*close)();
+        else
+            form.close(); // the title bar's close button
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_FALSE(fs::exists(m_home / ".config")) << "nothing written";
+        EXPECT_FALSE(fs::exists(m_home / ".local")) << "nothing registered";
+        EXPECT_FALSE(options.dropAcceptance || options.autoReadme || options.defaults.batchByDefault);
+    }
+}
+
+TEST_F(OptionsDialogTest, CancelAfterUntickingSendToKeepsTheLinkUntilOk) {
+    kerf::addSendToLink(sendToProgram());
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    form.show();
+    ASSERT_TRUE(form.CheckBox6->isChecked());
+    form.CheckBox6->setChecked(false);
+    form.Button2Click();
+    EXPECT_TRUE(kerf::sendToLinkExists(sendToProgram()));
+    form.show();
+    EXPECT_FALSE(form.CheckBox6->isChecked());
+    form.Button1Click();
+    EXPECT_FALSE(kerf::sendToLinkExists(sendToProgram()));
+}
+
+TEST_F(OptionsDialogTest, DropAcceptanceSwitchesAtOnce) {
+    kerf::writeSetting("Dragdrop", "No");
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    form.show();
+    form.CheckBox3->setChecked(true);
+    form.Button1Click();
+    EXPECT_TRUE(options.dropAcceptance);
+    EXPECT_EQ(kerf::readSetting("Dragdrop"), "Ok");
+}
+
+// No registry folder can be made under a regular file: the classes root step
+// fails whether the verb is ticked or not, so nothing after it is saved and
+// the dialog stays open.
+TEST_F(OptionsDialogTest, AFailedWriteBeforeTheCloseStepKeepsTheDialogOpen) {
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    fs::create_directories(m_home);
+    std::ofstream(m_home / ".config") << "not a folder";
+    for (const auto& [verb, key] : {std::pair{true, "*\\shell\\Kerf"}, std::pair{false, "\\Unknown\\shell"}}) {
+        MessageBoxes::script();
+        form.show();
+        tick(form, "..xxxxxxxx");
+        form.CheckBox1->setChecked(verb);
+        form.Button1Click();
+        ASSERT_EQ(MessageBoxes::shown().size(), 1u);
+        EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
+        EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(), std::string("Echec à la création de la clé ") + key);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(options.dropAcceptance || options.defaults.batchByDefault || options.autoReadme);
+        EXPECT_FALSE(kerf::sendToLinkExists(sendToProgram()));
+    }
+}
+
+// The settings file may not grow past its size: the rewrites of Dragdrop, Bat
+// and Pasd keep it as it is, the new value Kerflite does not fit. The steps
+// before stay done, the steps after are not, and the dialog closes anyway.
+TEST_F(OptionsDialogTest, AFailedWriteAfterTheCloseStepClosesTheDialog) {
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    for (const char* name : {"Dragdrop", "Bat", "Pasd"})
+        kerf::writeSetting(name, "No");
+    kerf::registryWriteText(RegistryRoot::ClassesRoot, "\\Unknown\\shell", "", "");
+    const auto limit = std::max(fs::file_size(registryFolder() / "HKEY_CURRENT_USER.txt"),
+                                fs::file_size(registryFolder() / "HKEY_CLASSES_ROOT.txt"));
+
+    form.show();
+    tick(form, "..xxx.xxxx");
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{static_cast<rlim_t>(limit), saved.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    form.Button1Click();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_EQ(MessageBoxes::shown().size(), 1u);
+    EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(), "Echec à la définition des données pour 'Kerflite'");
+    EXPECT_FALSE(form.isVisible());
+    for (const char* name : {"Dragdrop", "Bat", "Pasd"})
+        EXPECT_EQ(kerf::readSetting(name), "Ok") << name;
+    for (const char* name : {"Kerflite", "Auto", "Nbtl", "Del"})
+        EXPECT_EQ(kerf::readSetting(name), "None") << name;
+    EXPECT_TRUE(options.dropAcceptance && options.defaults.batchByDefault && options.defaults.noScriptByDefault);
+    EXPECT_FALSE(options.defaults.copyRebuilderByDefault || options.autoReadme || options.defaults.readmeCountLine ||
+                 options.defaults.deleteSourceByDefault);
+}
+
+TEST_F(OptionsDialogTest, NeitherEnterNorEscapeClosesTheDialog) {
+    kerf::OptionState options;
+    kerf::TForm4 form(options);
+    form.show();
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(&form, key);
+        EXPECT_TRUE(form.isVisible()) << key;
+    }
+    EXPECT_FALSE(fs::exists(m_home / ".config"));
+}
+
+TEST(Screenshots, TForm4) {
+    kerftest::app();
+    kerftest::freshHome("screenshots-tform4");
+    kerf::OptionState options;
+    options.dropAcceptance = true;
+    options.defaults.batchByDefault = true;
+    options.autoReadme = true;
+    kerf::TForm4 form(options);
+    form.show();
+    for (int page = 0; page < 3; ++page) {
+        form.PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        const QPixmap picture = form.grab();
+        ASSERT_FALSE(picture.isNull());
+        if (const char* dir = std::getenv("KERF_SCREENSHOT_DIR"); dir && *dir) {
+            ASSERT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QString("/TForm4-%1.png").arg(page + 1)));
+        }
+    }
+}
+
+} // namespace
