@@ -1,3 +1,4 @@
+#include "Pictures.h"
 #include "TForm1.h"
 #include "TForm2.h"
 #include "TForm3.h"
@@ -6,10 +7,12 @@
 #include "widgets/FrenchTranslations.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     widgets::installFrenchTranslations(app);
+    app.setWindowIcon(QIcon(upkeep::programPicture()));
     upkeep::TForm2 options;
     upkeep::TForm3 about;
     upkeep::TForm1 wizard(options, about, platform::programPath());

@@ -152,6 +152,34 @@ TEST_F(HttpClientTest, FollowsRedirectsToHttpOnlyAndAtMostTen) {
     EXPECT_EQ(server.requests().size(), 3u + 11u);
 }
 
+TEST_F(HttpClientTest, CredentialsStayWithTheServerTheyWereGivenFor) {
+    TestServer other([](const std::string&) { return Reply{TestServer::answer(200, "OK", "elsewhere")}; });
+    TestServer server([&](const std::string&) {
+        return Reply{TestServer::answer(302, "Found", "", "Location: " + other.base() + "/setup.exe\r\n")};
+    });
+    Outcome outcome = fetch({server.base() + "/setup.exe", "", "", "jean", "secret"});
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.body, "elsewhere");
+    ASSERT_EQ(other.requests().size(), 1u);
+    EXPECT_NE(server.requests().at(0).find("Authorization: Basic amVhbjpzZWNyZXQ="), std::string::npos);
+    EXPECT_EQ(other.requests()[0].find("Authorization"), std::string::npos);
+    EXPECT_EQ(other.requests()[0].find("secret"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, TakesNoProxyFromTheEnvironment) {
+    TestServer proxy([](const std::string&) { return Reply{TestServer::answer(200, "OK", "via proxy")}; });
+    TestServer server([](const std::string&) { return Reply{TestServer::answer(200, "OK", "direct")}; });
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"})
+        setenv(name, proxy.base().c_str(), 1);
+    setenv("NO_PROXY", "", 1);
+    Outcome outcome = fetch({server.base() + "/upkeep.upk"});
+    for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"})
+        unsetenv(name);
+    EXPECT_FALSE(outcome.error);
+    EXPECT_EQ(outcome.body, "direct");
+    EXPECT_TRUE(proxy.requests().empty());
+}
+
 TEST_F(HttpClientTest, CountsShortAndUnannouncedBodiesWithoutFailing) {
     const std::string body(5000, 'x');
     TestServer server([&](const std::string& request) {
