@@ -56,6 +56,7 @@ TForm4::TForm4(OptionState& options, QWidget* parent) : QDialog(parent), m_optio
     setObjectName("Form4");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(314, 261);
+    setFont(QFont("Arial", 8));
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
