@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -70,7 +71,7 @@ QFrame* rule(QWidget* parent) {
     return line;
 }
 
-std::string toLocal(const QString& path) { return path.toStdString(); }
+std::string toLocal(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 } // namespace
 
