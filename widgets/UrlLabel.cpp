@@ -26,9 +26,19 @@ UrlLabel::UrlLabel(QWidget* parent) : QLabel(parent) {
     QFont f = font();
     f.setUnderline(true);
     setFont(f);
+    setTextColor(Qt::blue);
+}
+
+void UrlLabel::setTextColor(const QColor& color) {
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
+    p.setColor(QPalette::WindowText, color);
     setPalette(p);
+}
+
+void UrlLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        setTextColor(QColor(128, 0, 128));
+    QLabel::mousePressEvent(event);
 }
 
 void UrlLabel::open() { opener()(m_url.isEmpty() ? text() : m_url); }
@@ -38,8 +48,11 @@ void UrlLabel::copyCaption() { QApplication::clipboard()->setText(text()); }
 void UrlLabel::setOpener(std::function<bool(const QString&)> o) { opener() = std::move(o); }
 
 void UrlLabel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        open();
+    if (event->button() == Qt::LeftButton) {
+        setTextColor(Qt::blue);
+        if (rect().contains(event->position().toPoint()))
+            open();
+    }
     QLabel::mouseReleaseEvent(event);
 }
 

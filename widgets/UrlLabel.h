@@ -7,8 +7,8 @@
 
 namespace widgets {
 
-// A label that opens its address with the desktop's opener when clicked and
-// offers "Copy" of its caption in its context menu.
+// A label that opens its address with the desktop's opener when clicked, turns
+// purple while the left button is held on it, and offers "Copy" of its caption in its context menu.
 class UrlLabel : public QLabel {
     Q_OBJECT
 public:
@@ -24,10 +24,13 @@ public:
     static void setOpener(std::function<bool(const QString&)> opener);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void setTextColor(const QColor& color);
+
     QString m_url;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,6 +53,29 @@ TEST(UrlLabel, OpensItsAddressAndCopiesItsCaption) {
     EXPECT_EQ(opened, "mailto:someone@example.org");
     label.copyCaption();
     EXPECT_EQ(QApplication::clipboard()->text(), "www.example.org");
+}
+
+TEST(UrlLabel, TurnsPurpleWhileTheLeftButtonIsHeld) {
+    app();
+    widgets::UrlLabel label;
+    label.setText("www.example.org");
+    label.resize(120, 16);
+    int opened = 0;
+    widgets::UrlLabel::setOpener([&](const QString&) {
+        ++opened;
+        return true;
+    });
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, label.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&label, &press);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(128, 0, 128));
+    EXPECT_EQ(opened, 0);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, label.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&label, &release);
+    EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(opened, 1);
 }
 
 } // namespace
