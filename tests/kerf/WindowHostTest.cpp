@@ -1,0 +1,80 @@
+#include "TestApp.h"
+#include "kerf/WindowHost.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WindowHost, ProgressByteCountsAreScaledIntoTheBarsRange) {
+    kerftest::app();
+    QWidget window;
+    auto* log = new QPlainTextEdit(&window);
+    auto* bar = new QProgressBar(&window);
+    kerf::WindowHost host(&window, log, bar);
+    struct Row {
+        std::int64_t maximum;
+        std::int64_t position;
+        int barMaximum;
+        int barValue;
+    };
+    const Row rows[] = {
+        {100, 50, 100, 50},
+        // The last block of an operation steps past its total.
+        {3000, 4096, 3000, 3000},
+        {3000, -1, 3000, 0},
+        // An empty operation must not turn the bar into a busy indicator.
+        {0, 0, 1, 0},
+        {6000000000, 3000000000, 1500000000, 750000000},
+        {INT64_MAX, INT64_MAX, 2147483647, 2147483647},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.maximum);
+        host.setProgressMaximum(row.maximum);
+        host.setProgressPosition(row.position);
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), row.barMaximum);
+        EXPECT_EQ(bar->value(), row.barValue);
+    }
+}
+
+TEST(WindowHost, LinesAndBoxesReachTheWindow) {
+    kerftest::app();
+    QWidget window;
+    auto* log = new QPlainTextEdit(&window);
+    auto* bar = new QProgressBar(&window);
+    kerf::WindowHost host(&window, log, bar);
+    widgets::MessageBoxes::setProgramTitle("Kerf");
+    widgets::MessageBoxes::script({true, false, true});
+
+    for (int i = 0; i < 200; ++i)
+        host.log("ligne " + std::to_string(i) + " é");
+    EXPECT_EQ(log->toPlainText().split('\n').size(), 200);
+    EXPECT_EQ(log->toPlainText().split('\n').last(), "ligne 199 é");
+
+    EXPECT_TRUE(host.ask(slice::QuestionKind::Confirmation, "q1"));
+    EXPECT_FALSE(host.ask(slice::QuestionKind::Warning, "q2"));
+    EXPECT_TRUE(host.ask(slice::QuestionKind::Plain, "q3"));
+    host.inform("i");
+    host.showError("e");
+    struct Shown {
+        widgets::BoxKind kind;
+        const char* title;
+    };
+    const Shown expected[] = {{widgets::BoxKind::Confirmation, "Confirmation"},
+                              {widgets::BoxKind::Warning, "Avertissement"},
+                              {widgets::BoxKind::Plain, "Kerf"},
+                              {widgets::BoxKind::Information, "Kerf"},
+                              {widgets::BoxKind::Error, "Kerf"}};
+    ASSERT_EQ(widgets::MessageBoxes::shown().size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(widgets::MessageBoxes::shown()[i].kind, expected[i].kind);
+        EXPECT_EQ(widgets::MessageBoxes::shown()[i].title, expected[i].title);
+    }
+    widgets::MessageBoxes::unscript();
+}
+
+} // namespace
