@@ -311,7 +311,7 @@ TEST_F(OptionsDialogTest, NeitherEnterNorEscapeClosesTheDialog) {
 
 TEST(Screenshots, TForm4) {
     kerftest::app();
-    kerftest::freshHome("screenshots-tform4");
+    const auto home = kerftest::freshHome("screenshots-tform4");
     kerf::OptionState options;
     options.dropAcceptance = true;
     options.defaults.batchByDefault = true;
@@ -324,9 +324,10 @@ TEST(Screenshots, TForm4) {
         const QPixmap picture = form.grab();
         ASSERT_FALSE(picture.isNull());
         if (const char* dir = std::getenv("KERF_SCREENSHOT_DIR"); dir && *dir) {
-            ASSERT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QString("/TForm4-%1.png").arg(page + 1)));
+            EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QString("/TForm4-%1.png").arg(page + 1)));
         }
     }
+    fs::remove_all(home);
 }
 
 } // namespace

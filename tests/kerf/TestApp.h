@@ -29,7 +29,11 @@ inline QApplication& app() {
     static QApplication* instance = [] {
         if (!std::getenv("QT_QPA_PLATFORM"))
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        freshHome("app");
+        static const std::filesystem::path home = freshHome("app");
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(home, ignored);
+        });
         static int argc = 1;
         static char name[] = "kerf_tests";
         static char* argv[] = {name, nullptr};
