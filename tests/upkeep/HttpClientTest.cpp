@@ -1,5 +1,6 @@
 #include "QtApp.h"
 #include "TestServer.h"
+#include "TlsServer.h"
 
 #include "platform/File.h"
 #include "platform/FileError.h"
@@ -178,6 +179,15 @@ TEST_F(HttpClientTest, TakesNoProxyFromTheEnvironment) {
     EXPECT_FALSE(outcome.error);
     EXPECT_EQ(outcome.body, "direct");
     EXPECT_TRUE(proxy.requests().empty());
+}
+
+TEST_F(HttpClientTest, RefusesAnHttpsServerWhoseCertificateNobodyVouchesFor) {
+    upkeep::test::TlsServer server;
+    Outcome outcome = fetch({"https://127.0.0.1:" + std::to_string(server.port()) + "/setup.exe"});
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->statusCode(), 404);
+    EXPECT_TRUE(outcome.error->reasonPhrase().starts_with("SSL certificate problem")) << outcome.error->reasonPhrase();
+    EXPECT_EQ(outcome.body, "");
 }
 
 TEST_F(HttpClientTest, CountsShortAndUnannouncedBodiesWithoutFailing) {
