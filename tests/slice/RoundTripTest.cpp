@@ -58,6 +58,21 @@ TEST_F(RoundTrip, SplitThenJoinGivesBackEveryByte) {
     }
 }
 
+TEST_F(RoundTrip, EventsRunAfterEveryCopyRunNotOnlyBetweenSlices) {
+    // Slices of 9 Mo, copied in runs of 8 MiB: two runs for each full slice.
+    const std::string source = makeSource("film.avi", 20 * 1048576 + 3);
+    split.plan.customValue = 9;
+    split.plan.customUnit = "Mo";
+    runSplit(source, slice::kCustomPreset);
+    ASSERT_EQ(host.lastLine(), "...Ok");
+    EXPECT_GE(host.eventRuns, 5 + 3);
+    std::filesystem::remove(source);
+    host.eventRuns = 0;
+    join.startJoin(dir / "film.d");
+    ASSERT_EQ(host.lastLine(), "...Ok");
+    EXPECT_GE(host.eventRuns, 5 + 3);
+}
+
 TEST_F(RoundTrip, SourcesAboveFourGigabytesSplitAndJoinWhole) {
     // Sparse, so the test costs a few data blocks instead of gigabytes.
     const std::int64_t size = (std::int64_t{4} << 30) + 4096 + 7;

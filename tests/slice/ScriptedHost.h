@@ -26,6 +26,7 @@ public:
     std::vector<std::string> fileInfo;
     std::int64_t progressMaximum = -1;
     std::vector<std::int64_t> positions;
+    int eventRuns = 0;
 
     // Answers in order; once used up, every question is answered no.
     std::deque<bool> answers;
@@ -36,6 +37,7 @@ public:
     void setProgressMaximum(std::int64_t maximum) override { progressMaximum = maximum; }
     void setProgressPosition(std::int64_t position) override { positions.push_back(position); }
     void letEventsRun() override {
+        ++eventRuns;
         if (onEvents)
             onEvents();
     }
