@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace platform {
@@ -202,17 +201,24 @@ private:
 // The root as stored; nothing when the file exists but cannot be read, so a
 // writer never replaces a root it could not load by an empty one.
 std::optional<Key> load(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        struct stat st {};
-        if (::stat(file.c_str(), &st) != 0 && errno == ENOENT)
-            return Key{};
-        return std::nullopt;
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::optional<Key>(Key{}) : std::nullopt;
+    std::string text;
+    char buffer[8192];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    Key root = parse(in);
-    if (in.bad())
-        return std::nullopt;
-    return root;
+    ::close(fd);
+    std::istringstream in(text);
+    return parse(in);
 }
 
 bool writeAll(int fd, const std::string& data) {
