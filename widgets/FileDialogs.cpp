@@ -41,7 +41,10 @@ QString qtFilter(const QString& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        entries << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+        // Qt reads the patterns from the last brackets, so a description that
+        // already shows them ("Fichier script (*.d)") is used as it is.
+        const QString shown = QStringLiteral("(") + patterns + QLatin1Char(')');
+        entries << (parts[i].endsWith(shown) ? parts[i] : parts[i] + QLatin1Char(' ') + shown);
     }
     return entries.join(QStringLiteral(";;"));
 }

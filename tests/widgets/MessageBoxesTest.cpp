@@ -34,7 +34,8 @@ TEST(MessageBoxes, ScriptedQuestionsTakeTheirAnswersInOrderAndRecordTitles) {
 
 TEST(FileDialogs, TurnsPipeFiltersIntoQtFilters) {
     EXPECT_EQ(widgets::qtFilter("Fichiers compressés|*.zip;*.arj|Tout les fichiers (*.*)|*.*"),
-              "Fichiers compressés (*.zip *.arj);;Tout les fichiers (*.*) (*.*)");
+              "Fichiers compressés (*.zip *.arj);;Tout les fichiers (*.*)");
+    EXPECT_EQ(widgets::qtFilter("Fichier script (*.d)|*.d"), "Fichier script (*.d)");
 }
 
 TEST(UrlLabel, OpensItsAddressAndCopiesItsCaption) {
