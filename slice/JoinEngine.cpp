@@ -59,6 +59,11 @@ std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected) {
 JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(state) {}
 
 void JoinEngine::startJoin(const std::string& scriptPath) {
+    // A typed name that names nothing would read as an empty script.
+    if (!platform::fileExists(scriptPath)) {
+        m_host.showError(platform::fileErrorText(2));
+        return;
+    }
     try {
         script = readScript(scriptPath);
         fingerprints = readFingerprints(scriptPath, script);

@@ -234,6 +234,13 @@ TEST_F(JoinTest, TargetThatIsTheSetOrNoNameIsRefusedBeforeAnyChange) {
     EXPECT_EQ(readAll(dir / "film.k02"), "abc");
 }
 
+TEST_F(JoinTest, AScriptThatIsNotThereIsNotFound) {
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(host.errors, std::vector<std::string>{"Fichier introuvable"});
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_TRUE(files().empty());
+}
+
 TEST_F(JoinTest, NotEnoughRoomWritesNothing) {
     makeSet({"abc"}, "film.avi", std::int64_t{1} << 50);
     join.startJoin(dir / "film.d");
