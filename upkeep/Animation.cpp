@@ -13,7 +13,9 @@ Animation::Animation(QWidget* parent) : QWidget(parent) {
     });
 }
 
-void Animation::play() { m_timer.start(); }
+void Animation::play() {
+    m_timer.start();
+}
 
 void Animation::stop() {
     m_timer.stop();

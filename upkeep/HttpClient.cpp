@@ -22,7 +22,9 @@ struct CurlGlobal {
     ~CurlGlobal() { curl_global_cleanup(); }
 };
 
-void ensureCurl() { static CurlGlobal global; }
+void ensureCurl() {
+    static CurlGlobal global;
+}
 
 struct EasyDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -76,7 +78,9 @@ bool namesPort(const std::string& proxy) {
            isPortNumber(proxy.substr(colon + 1));
 }
 
-std::string socketErrorText(int err) { return std::string(std::strerror(err)) + " (Error #" + std::to_string(err) + ")"; }
+std::string socketErrorText(int err) {
+    return std::string(std::strerror(err)) + " (Error #" + std::to_string(err) + ")";
+}
 
 } // namespace
 
@@ -84,7 +88,9 @@ HttpError::HttpError(int status, std::string phrase)
     : std::runtime_error("Failed : " + std::to_string(status) + " " + phrase), m_status(status),
       m_phrase(std::move(phrase)) {}
 
-HttpClient::HttpClient() { ensureCurl(); }
+HttpClient::HttpClient() {
+    ensureCurl();
+}
 
 HttpClient::~HttpClient() = default;
 
@@ -176,7 +182,8 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
     if (std::string host = hostOf(request.url); !host.empty())
         addHeader("Host: " + host);
     if (!request.userName.empty()) {
-        QByteArray credentials = QByteArray::fromStdString(request.userName + ":" + request.password).toBase64();
+        QByteArray credentials =
+            QByteArray::fromStdString(request.userName + ":" + request.password).toBase64();
         addHeader("Authorization: Basic " + credentials.toStdString());
     }
     // Lines curl would add on its own that this client never sends.

@@ -22,7 +22,9 @@ namespace upkeep {
 
 namespace {
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 void setBold(QLabel* label) {
     QFont f = label->font();
@@ -30,7 +32,9 @@ void setBold(QLabel* label) {
     label->setFont(f);
 }
 
-void moveTop(QLabel* label, int top) { label->move(label->x(), top); }
+void moveTop(QLabel* label, int top) {
+    label->move(label->x(), top);
+}
 
 } // namespace
 
@@ -267,8 +271,9 @@ void TForm1::deleteSetupFile() {
 
 void TForm1::prepareTransfer(const std::string& address, const std::string& target) {
     m_transferFailed = false;
-    m_request = HttpRequest{address, m_options.Edit1->text().toStdString(), m_options.Edit2->text().toStdString(),
-                            m_options.Edit3->text().toStdString(), m_options.Edit4->text().toStdString()};
+    m_request =
+        HttpRequest{address, m_options.Edit1->text().toStdString(), m_options.Edit2->text().toStdString(),
+                    m_options.Edit3->text().toStdString(), m_options.Edit4->text().toStdString()};
     std::string path = m_folder + target;
     // A file of an earlier run may carry a run permission; the new one starts without.
     platform::removeFile(path);

@@ -66,7 +66,8 @@ std::vector<ServerEntry> loadServerList(const std::string& folder) {
     std::vector<ServerEntry> servers;
     for (std::int32_t i = 1; i <= count; ++i) {
         std::string n = std::to_string(i);
-        servers.push_back({ini.readString("Server", "Serv" + n, "None"), ini.readString("Name", "Name" + n, "None")});
+        servers.push_back(
+            {ini.readString("Server", "Serv" + n, "None"), ini.readString("Name", "Name" + n, "None")});
     }
     return servers;
 }

@@ -60,7 +60,8 @@ protected:
 };
 
 TEST_F(HttpClientTest, SendsOneHttp10GetWithTheFixedLinesDirectOrThroughAProxy) {
-    TestServer server([](const std::string&) { return Reply{TestServer::answer(200, "OK", "[Options]\r\n")}; });
+    TestServer server(
+        [](const std::string&) { return Reply{TestServer::answer(200, "OK", "[Options]\r\n")}; });
     const std::string port = std::to_string(server.port());
     struct Row {
         const char* what;
@@ -186,7 +187,8 @@ TEST_F(HttpClientTest, RefusesAnHttpsServerWhoseCertificateNobodyVouchesFor) {
     Outcome outcome = fetch({"https://127.0.0.1:" + std::to_string(server.port()) + "/setup.exe"});
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->statusCode(), 404);
-    EXPECT_TRUE(outcome.error->reasonPhrase().starts_with("SSL certificate problem")) << outcome.error->reasonPhrase();
+    EXPECT_TRUE(outcome.error->reasonPhrase().starts_with("SSL certificate problem"))
+        << outcome.error->reasonPhrase();
     EXPECT_EQ(outcome.body, "");
 }
 

@@ -36,8 +36,9 @@ TEST_F(Screenshots, EveryPageAndDialog) {
     publisher.start();
     settings("Server_File=unused\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n",
              "[Proxy]\r\nHost=proxy.exemple.fr\r\nPort=3128\r\n[Pass]\r\nUser=jean\r\nPass=secret\r\n");
-    write("server.ini", "[Server]\r\nNb_Serv=2\r\nServ1=" + publisher.url() + "\r\nServ2=" + publisher.url() +
-                            "\r\n[Name]\r\nName1=Serveur principal (Paris)\r\nName2=Serveur de secours (Lyon)\r\n");
+    write("server.ini",
+          "[Server]\r\nNb_Serv=2\r\nServ1=" + publisher.url() + "\r\nServ2=" + publisher.url() +
+              "\r\n[Name]\r\nName1=Serveur principal (Paris)\r\nName2=Serveur de secours (Lyon)\r\n");
     ASSERT_TRUE(start());
     shoot(form(), "welcome", window);
     shoot(options(), "options", QSize(300, 264));

@@ -1,6 +1,6 @@
+#include "upkeep/UpdateConfig.h"
 #include "platform/FileError.h"
 #include "upkeep/Sha256.h"
-#include "upkeep/UpdateConfig.h"
 
 #include <QTemporaryDir>
 #include <fstream>
@@ -24,9 +24,10 @@ TEST_F(ConfigTest, SettingsFileIsNamedAfterTheProgram) {
 }
 
 TEST_F(ConfigTest, ReadsEveryLocalSettingAndItsDefaults) {
-    write("upkeep.INI", "[options]\r\nserver_file=http://maj.example/upkeep.upk\r\nProgram_Name=Kerf\r\n"
-                        "Current_Version=1.80\r\nDe=0\r\nImage=side.bmp\r\n[Proxy]\r\nHost=proxy\r\nPort=3128\r\n"
-                        "[Pass]\r\nUser=jean\r\nPass=secret\r\n");
+    write("upkeep.INI",
+          "[options]\r\nserver_file=http://maj.example/upkeep.upk\r\nProgram_Name=Kerf\r\n"
+          "Current_Version=1.80\r\nDe=0\r\nImage=side.bmp\r\n[Proxy]\r\nHost=proxy\r\nPort=3128\r\n"
+          "[Pass]\r\nUser=jean\r\nPass=secret\r\n");
     UpdateSettings s = loadSettings(folder(), "upkeep.exe");
     EXPECT_EQ(s.serverFile, "http://maj.example/upkeep.upk");
     EXPECT_EQ(s.programName, "Kerf");
@@ -50,15 +51,16 @@ TEST_F(ConfigTest, DeFlagIsAnIntegerWithHexadecimalForm) {
     struct Row {
         const char* text;
         bool flag;
-    } rows[] = {{"0", false}, {"00", false}, {"0x0", false}, {"0X00", false}, {"-0", false}, {"1", true},
-                {"-1", true}, {"0x10", true}, {"abc", true},  {"", true},      {"0x", true},  {"1 2", true},
-                {"0xg", true}};
+    } rows[] = {{"0", false}, {"00", false}, {"0x0", false}, {"0X00", false}, {"-0", false},
+                {"1", true},  {"-1", true},  {"0x10", true}, {"abc", true},   {"", true},
+                {"0x", true}, {"1 2", true}, {"0xg", true}};
     for (const auto& row : rows)
         EXPECT_EQ(readFlag(row.text), row.flag) << row.text;
 }
 
 TEST_F(ConfigTest, ServerListPairsAddressesAndNamesInIndexOrder) {
-    write("server.ini", "[Server]\nNb_Serv=2\nServ1=http://a/upkeep.upk\nServ2=http://b/upkeep.upk\n[Name]\nName1=Paris\n");
+    write("server.ini",
+          "[Server]\nNb_Serv=2\nServ1=http://a/upkeep.upk\nServ2=http://b/upkeep.upk\n[Name]\nName1=Paris\n");
     auto servers = loadServerList(folder());
     ASSERT_EQ(servers.size(), 2u);
     EXPECT_EQ(servers[0].address, "http://a/upkeep.upk");
@@ -85,7 +87,8 @@ TEST_F(ConfigTest, ABadServerCountIsAnIntegerConversionError) {
             loadServerList(folder());
             ADD_FAILURE() << count;
         } catch (const platform::UserError& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("'") + count + "' n'est pas une valeur entière correcte");
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("'") + count + "' n'est pas une valeur entière correcte");
         }
     }
 }
@@ -111,11 +114,13 @@ TEST(VersionOrder, IsPlainByteOrder) {
         const char* current;
         const char* latest;
         bool advised;
-    } rows[] = {{"1.9", "1.10", false}, {"1.10", "1.9", true}, {"1.2", "1.2.1", true}, {"1.2.1", "1.2", false},
-                {"2.0", "10.0", false}, {"1.80", "1.80", false}, {"None", "None", false}, {"1.0", "None", true},
-                {"None", "2.0", false}, {"1.0a", "1.0B", false}, {"1.0", "1.0\xe9", true}, {"1.0\xe9", "1.0z", false}};
+    } rows[] = {{"1.9", "1.10", false},  {"1.10", "1.9", true},    {"1.2", "1.2.1", true},
+                {"1.2.1", "1.2", false}, {"2.0", "10.0", false},   {"1.80", "1.80", false},
+                {"None", "None", false}, {"1.0", "None", true},    {"None", "2.0", false},
+                {"1.0a", "1.0B", false}, {"1.0", "1.0\xe9", true}, {"1.0\xe9", "1.0z", false}};
     for (const auto& row : rows)
-        EXPECT_EQ(isUpdateAdvised(row.current, row.latest), row.advised) << row.current << " / " << row.latest;
+        EXPECT_EQ(isUpdateAdvised(row.current, row.latest), row.advised)
+            << row.current << " / " << row.latest;
 }
 
 TEST(Sha256, MatchesTheStandardVectors) {

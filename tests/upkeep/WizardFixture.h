@@ -48,11 +48,10 @@ struct Publisher {
                 return Reply{setupAnswer, holdSetup ? 0u : 200u, holdSetup};
             if (request.starts_with("GET /missing"))
                 return Reply{TestServer::answer(404, "Not Found", "<html>404</html>")};
-            return Reply{TestServer::answer(200, "OK",
-                                            "[Options]\r\nServer_Update=" + server->base() +
-                                                "/setup.exe\r\nProgram_Name=Kerf " + latest +
-                                                "\r\nCurrent_Version=" + latest +
-                                                "\r\nWhats_New=Découpe plus rapide\r\n" + digestLine)};
+            return Reply{TestServer::answer(
+                200, "OK",
+                "[Options]\r\nServer_Update=" + server->base() + "/setup.exe\r\nProgram_Name=Kerf " + latest +
+                    "\r\nCurrent_Version=" + latest + "\r\nWhats_New=Découpe plus rapide\r\n" + digestLine)};
         });
         return *this;
     }

@@ -43,7 +43,8 @@ TEST_F(Wizard, WelcomePageFollowsTheNameLengthAndArticle) {
          "Bienvenue dans le programme de Mise à jour de Douze carac..", ""},
         {"Program_Name=Treize caract\r\nDe=0\r\n", true, "Mise à jour d' Treize caract",
          "Bienvenue dans le programme de Mise à jour d' ", "Treize caract."},
-        {"De=abc\r\n", false, "Mise à jour de None", "Bienvenue dans le programme de Mise à jour de None.", ""},
+        {"De=abc\r\n", false, "Mise à jour de None", "Bienvenue dans le programme de Mise à jour de None.",
+         ""},
     };
     for (const auto& row : rows) {
         settings(row.options);
@@ -88,8 +89,8 @@ TEST_F(Wizard, OptionsAreFilledOnceAndWhatTheUserTypesIsUsed) {
 
     form().Button3Click();
     ASSERT_EQ(publisher.server->requests().size(), 1u);
-    EXPECT_TRUE(publisher.server->requests()[0].starts_with(
-        "GET http://maj.kerf.invalid/upkeep.upk HTTP/1.0\r\n"));
+    EXPECT_TRUE(
+        publisher.server->requests()[0].starts_with("GET http://maj.kerf.invalid/upkeep.upk HTTP/1.0\r\n"));
     EXPECT_EQ(publisher.server->requests()[0].find("Authorization"), std::string::npos);
     EXPECT_FALSE(form().transferFailed());
 }
@@ -98,8 +99,8 @@ TEST_F(Wizard, ServerPageListsTheServersAndFetchesFromTheChosenOne) {
     Publisher publisher;
     publisher.start();
     settings("Server_File=http://maj.kerf.invalid/ignored.upk\r\nCurrent_Version=1.80\r\n");
-    write("server.ini", "[Server]\r\nNb_Serv=2\r\nServ1=" + publisher.url("/missing") + "\r\nServ2=" +
-                            publisher.url("/second.upk") + "\r\n[Name]\r\nName1=Paris\r\n");
+    write("server.ini", "[Server]\r\nNb_Serv=2\r\nServ1=" + publisher.url("/missing") +
+                            "\r\nServ2=" + publisher.url("/second.upk") + "\r\n[Name]\r\nName1=Paris\r\n");
     ASSERT_TRUE(start());
     form().Button6Click();
     EXPECT_EQ(label(form().Label2), "Veuillez choisir le serveur de téléchargement :");
@@ -205,11 +206,19 @@ TEST_F(Wizard, CompletedDownloadEndsByItsDigest) {
     };
     const std::string where = "Pour installer Kerf:\n";
     Row rows[] = {
-        {"declined", "Sha256=" + digestOf(kSetup) + "\r\n", {false},
-         {"Téléchargement Terminé, Voulez-vous executer le Setup", where}, true, true},
+        {"declined",
+         "Sha256=" + digestOf(kSetup) + "\r\n",
+         {false},
+         {"Téléchargement Terminé, Voulez-vous executer le Setup", where},
+         true,
+         true},
         {"no digest", "", {true}, {where}, true, false},
-        {"wrong digest", "Sha256=" + digestOf("other") + "\r\n", {true}, {"Erreur pendant le Téléchargement."},
-         false, false},
+        {"wrong digest",
+         "Sha256=" + digestOf("other") + "\r\n",
+         {true},
+         {"Erreur pendant le Téléchargement."},
+         false,
+         false},
     };
     for (auto& row : rows) {
         Publisher publisher;
@@ -381,7 +390,8 @@ TEST_F(Wizard, ATargetThatCannotBeCreatedLeavesThePageAsItWas) {
     startWith(publisher);
     QDir().mkpath(QString::fromStdString(folder() + "upkeep.upk"));
     form().Button3Click();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Impossible de créer le fichier " + folder() + "upkeep.upk"});
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Impossible de créer le fichier " + folder() + "upkeep.upk"});
     EXPECT_TRUE(form().Animate1->isPlaying());
     EXPECT_FALSE(form().Button3->isHidden());
     EXPECT_TRUE(form().Button3->isEnabled());
