@@ -47,15 +47,7 @@ void UrlLabel::copyCaption() { QApplication::clipboard()->setText(text()); }
 
 void UrlLabel::setOpener(std::function<bool(const QString&)> o) { opener() = std::move(o); }
 
-void UrlLabel::mousePressEvent(QMouseEvent* event) {
-    // Purple while the button is held, as a visited link.
-    if (event->button() == Qt::LeftButton)
-        setColour(QColor(128, 0, 128));
-    QLabel::mousePressEvent(event);
-}
-
 void UrlLabel::mouseReleaseEvent(QMouseEvent* event) {
-    setColour(Qt::blue);
     if (event->button() == Qt::LeftButton) {
         setTextColor(Qt::blue);
         if (rect().contains(event->position().toPoint()))
