@@ -51,6 +51,13 @@ std::optional<QString> run(const QString& tool, const QStringList& arguments,
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// What the desktop's own checker finds wrong in an entry, where it is installed.
+void expectValid(const std::string& entry) {
+    if (auto problems = run("desktop-file-validate", {QString::fromStdString(entry)})) {
+        EXPECT_EQ(problems->toStdString(), "") << entry;
+    }
+}
+
 class ShellIntegrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,9 +110,7 @@ TEST_F(ShellIntegrationTest, ContextVerbOnThenOffLeavesAnEmptyUnknownShell) {
               "Comment=Découper ce fichier, ou le regrouper depuis son script\n"
               "Exec=\"/opt/Mes Programmes/kerf.exe\" %f\n"
               "MimeType=application/octet-stream;\nTerminal=false\n");
-    if (auto problems = run("desktop-file-validate", {QString::fromStdString(kerf::contextVerbEntryPath())})) {
-        EXPECT_EQ(problems->toStdString(), "");
-    }
+    expectValid(kerf::contextVerbEntryPath());
 
     kerf::unregisterContextVerb();
     EXPECT_FALSE(platform::Registry(RegistryRoot::ClassesRoot).keyExists("*\\shell\\Kerf"));
@@ -140,6 +145,7 @@ TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
     EXPECT_NE(entry.find("\nExec=\"/opt/Mes Programmes/kerf.exe\" %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nMimeType=application/x-kerf-script;\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=" + kerf::scriptIconPath() + "\n"), std::string::npos) << entry;
+    expectValid(kerf::scriptTypeEntryPath());
     EXPECT_EQ(slurp(kerf::mimeAppsPath()), "[Default Applications]\ntext/plain=gedit.desktop;\n"
                                            "application/x-kerf-script=kerf-script.desktop;\n\n"
                                            "[Added Associations]\napplication/x-kerf-script=vim.desktop;\n");
@@ -218,6 +224,7 @@ TEST_F(ShellIntegrationTest, SendToLinkGoesToTheShellFoldersValueOrTheFileManage
               "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kerf\nExec=\"" +
                   m_home.string() + "/Mes Programmes \\\\$HOME \\\\`id\\\\` l'été/kerf.exe\" %F\nPath=" + folder +
                   "\nTerminal=false\n");
+    expectValid(kerf::sendToLinkPath(sendToProgram));
     kerf::removeSendToLink(sendToProgram);
     EXPECT_FALSE(fs::exists(m_data / "Thunar")) << "the folders made for the link go with it";
 
