@@ -1,0 +1,52 @@
+#include "MainWindowFixture.h"
+
+#include "kerf/Settings.h"
+
+#include <QPixmap>
+#include <QtTest/QTest>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The main window after a split, as a user sees it.
+TEST(Screenshots, MainWindow) {
+    kerftest::app();
+    QApplication::setQuitOnLastWindowClosed(false);
+    const fs::path home = kerftest::freshHome("Screenshots.MainWindow");
+    fs::create_directories(home / "prog");
+    fs::create_directories(home / "Documents");
+    for (const char* name : {"kerf.exe", "KerfLite.exe", "upkeep.exe"})
+        std::ofstream(home / "prog" / name) << "programme";
+    fs::copy_file(KERF_BIN_DIR "/kerf.hlp", home / "prog/kerf.hlp");
+    const fs::path source = home / "Documents/vacances.zip";
+    std::ofstream(source, std::ios::binary) << std::string(3500000, 'k');
+    kerf::writeSetting("Astuce", "No");
+    widgets::MessageBoxes::setProgramTitle("Kerf");
+    widgets::MessageBoxes::script();
+    widgets::FileDialogs::script({QString::fromStdString(source.string())});
+
+    QPixmap shot;
+    {
+        kerf::Program program({}, (home / "prog/kerf.exe").string());
+        program.Form1.FormActivate();
+        kerftest::ModalWatcher watcher([&program](QWidget* dialog) {
+            if (dialog == &program.Form3)
+                program.Form3.Button2Click();
+        });
+        program.Form1.Decouper1Click();
+        program.Form1.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.Form1));
+        shot = program.Form1.grab();
+    }
+    widgets::MessageBoxes::unscript();
+    widgets::FileDialogs::unscript();
+    fs::remove_all(home);
+
+    ASSERT_FALSE(shot.isNull());
+    if (const char* folder = std::getenv("KERF_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(shot.save(QString::fromLocal8Bit(folder) + "/MainWindow.png"));
+    }
+}
+
+} // namespace
