@@ -169,7 +169,8 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
     if (viaProxy && !namesPort(request.proxy) && !isPortNumber(request.proxyPort))
         throw HttpError(404, "can't connect: " + socketErrorText(EINVAL));
 
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    // Declared before the handles, so they outlive them.
+    char errorText[CURL_ERROR_SIZE] = {};
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     auto addHeader = [&headers](const std::string& line) {
         headers.reset(curl_slist_append(headers.release(), line.c_str()));
@@ -190,7 +191,7 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
     addHeader("Proxy-Connection:");
     addHeader("Pragma:");
 
-    char errorText[CURL_ERROR_SIZE] = {};
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     CURL* e = easy.get();
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_DEFAULT_PROTOCOL, "http");
@@ -219,6 +220,7 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     curl_multi_add_handle(multi.get(), e);
     CURLcode result = CURLE_OK;
+    bool finished = false;
     {
         QEventLoop loop;
         QTimer pump;
@@ -235,6 +237,7 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
                     running = 0;
                 }
             if (!running) {
+                finished = true;
                 pump.stop();
                 loop.quit();
             }
@@ -244,6 +247,9 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
         loop.exec();
         m_loop = nullptr;
     }
+    // The application leaving all its event loops ends the request like a cancel.
+    if (!finished)
+        m_aborted = true;
     curl_multi_remove_handle(multi.get(), e);
     m_target = nullptr;
 
