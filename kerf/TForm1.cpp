@@ -227,9 +227,10 @@ void TForm1::FormCreate(const QStringList& arguments) {
 }
 
 bool TForm1::event(QEvent* e) {
-    // The start-up work runs after the activation has been handled, so the
-    // dialogs it may open are not nested in the activation itself.
-    if (e->type() == QEvent::WindowActivate && !m_activationPosted) {
+    // The start-up work runs once the window is up, outside the event that
+    // brought it up so the dialogs it may open are not nested in it. A desktop
+    // that withholds the focus from a new window must not hold it back.
+    if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_activationPosted) {
         m_activationPosted = true;
         QTimer::singleShot(0, this, &TForm1::FormActivate);
     }

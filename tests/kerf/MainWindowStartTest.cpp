@@ -251,3 +251,27 @@ TEST_F(MainWindowStart, MissingCompanionsDisableOrHideTheirChoices) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindowStart, TheStartUpWorkRunsOnceWhenTheWindowComesUp) {
+    kerf::writeSetting("Astuce", "No");
+    writeFile(m_data / "set.k01", "0123456789");
+    writeFile(m_data / "set.d", "[Kerf]\r\nNomOriginal=set.bin\r\nTailleOriginale=10\r\nTranches=1\r\n");
+    kerf::Program& p = start({QString::fromStdString((m_data / "set.d").string())});
+    p.Form1.show();
+    for (int i = 0; i < 100 && logLines().empty(); ++i)
+        QApplication::processEvents();
+    const auto lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "...Ok");
+
+    p.Form1.hide();
+    p.Form1.show();
+    p.Form1.activateWindow();
+    QApplication::processEvents();
+    p.Form1.FormActivate();
+    EXPECT_EQ(logLines(), lines);
+}
+
+} // namespace
