@@ -177,9 +177,12 @@ TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
     };
     for (const Row& row : {Row{false, &files, false}, Row{true, &remote, false}, Row{true, &files, true}}) {
         p.Form1.options.dropAcceptance = row.accepting;
-        QDragEnterEvent enter(QPoint(20, 80), Qt::CopyAction, row.data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&p.Form1, &enter);
-        EXPECT_EQ(enter.isAccepted(), row.taken);
+        // Dropped on the window or on its log.
+        for (QWidget* target : {static_cast<QWidget*>(&p.Form1), p.Form1.Memo1->viewport()}) {
+            QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, row.data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(target, &enter);
+            EXPECT_EQ(enter.isAccepted(), row.taken);
+        }
     }
     p.Form1.FileDrag1Drop({QString::fromStdString(at("a.d")), QString::fromStdString(at("a.k01")), "/tmp/c"});
     EXPECT_EQ(logLines().front(), "Fichier ouvert :" + at("a.d"));
