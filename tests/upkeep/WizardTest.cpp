@@ -80,6 +80,7 @@ TEST_F(Wizard, OptionsAreFilledOnceAndWhatTheUserTypesIsUsed) {
     EXPECT_EQ(options().Edit3->text(), "jean");
     EXPECT_EQ(options().Edit4->text(), "secret");
     EXPECT_EQ(options().Edit4->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(options().Edit4->displayText(), "******");
 
     options().Edit1->setText(QString::fromStdString("127.0.0.1:" + std::to_string(publisher.server->port())));
     options().Edit3->setText("");
