@@ -135,11 +135,14 @@ void Toolbar::mousePressEvent(QMouseEvent* event) {
 void Toolbar::mouseMoveEvent(QMouseEvent* event) {
     if (!m_pressed)
         return;
-    if (!m_dragging &&
-        (event->globalPosition().toPoint() - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
+    const QPoint global = event->globalPosition().toPoint();
+    if (!m_dragging && (global - m_pressGlobal).manhattanLength() >= QApplication::startDragDistance()) {
         m_dragging = true;
         setCursor(Qt::SizeAllCursor);
     }
+    // A floating toolbar follows the cursor; a docked one stays put until it is let go.
+    if (m_dragging && isFloating())
+        m_floatWindow->move(global - m_pressOffset);
 }
 
 void Toolbar::mouseReleaseEvent(QMouseEvent* event) {

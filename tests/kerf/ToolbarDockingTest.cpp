@@ -88,6 +88,16 @@ TEST_F(ToolbarDocking, EveryStateGivesItsLogLayoutAndTheLastDockIsRemembered) {
     for (const QRect& layout : whileMoving)
         EXPECT_EQ(layout, floating);
 
+    // A floating toolbar follows the cursor while it is dragged.
+    bar->floatAt(logCentre());
+    const QPoint before = bar->floatingWindow()->pos();
+    const QPoint grip = bar->mapToGlobal(QPoint(4, bar->height() / 2));
+    send(bar, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+    send(bar, QEvent::MouseMove, grip + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(bar->floatingWindow()->pos(), before + QPoint(30, 20));
+    send(bar, QEvent::MouseButtonRelease, grip + QPoint(30, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(bar->floatingWindow()->pos(), before + QPoint(30, 20));
+
     // Floating and closed are not remembered: the next start docks it where it last was.
     kerf::Program& again = start();
     EXPECT_EQ(again.Form1.Toolbar971->dockedTo(), again.Form1.Dock972);
