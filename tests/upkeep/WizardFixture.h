@@ -46,6 +46,8 @@ struct Publisher {
         server = std::make_unique<TestServer>([this](const std::string& request) {
             if (request.starts_with("GET /setup.exe"))
                 return Reply{setupAnswer, holdSetup ? 0u : 200u, holdSetup};
+            if (request.starts_with("GET /huge"))
+                return Reply{TestServer::answer(200, "OK", std::string((1 << 20) + 1, ';'))};
             if (request.starts_with("GET /missing"))
                 return Reply{TestServer::answer(404, "Not Found", "<html>404</html>")};
             return Reply{TestServer::answer(

@@ -275,27 +275,34 @@ TEST_F(Wizard, ASetupThatCannotStartIsReportedAndKept) {
 }
 
 TEST_F(Wizard, FailedVersionCheckShowsTheAnswerAndQuitRemovesAnOldSetup) {
-    Publisher publisher;
-    publisher.start();
-    settings("Server_File=" + publisher.url("/missing") + "\r\n");
-    ASSERT_TRUE(start());
-    QDir().mkpath(QString::fromStdString(folder() + "tlc"));
-    write("tlc/setup.exe", "from an earlier run");
-    form().Button3Click();
-    EXPECT_TRUE(form().transferFailed());
-    EXPECT_EQ(label(form().Label2), "Une erreur est survenue.");
-    EXPECT_EQ(label(form().Label3), "Réponse du serveur :");
-    EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 404 Not Found");
-    EXPECT_FALSE(form().Memo1->isHidden());
-    EXPECT_TRUE(form().Button3->isHidden());
-    EXPECT_FALSE(form().Button5->isHidden());
-    EXPECT_FALSE(form().Button5->isEnabled());
-    EXPECT_TRUE(form().Button1->isEnabled());
-    EXPECT_EQ(form().Button2->text(), "&Quitter");
-    EXPECT_TRUE(exists("tlc/setup.exe"));
-    form().Button2Click();
-    EXPECT_FALSE(exists("tlc/setup.exe"));
-    EXPECT_FALSE(exists("upkeep.upk"));
+    struct Row {
+        const char* path;
+        const char* memo;
+    } rows[] = {{"/missing", "Failed : 404 Not Found"},
+                {"/huge", "Failed : 404 document larger than 1048576 bytes"}};
+    for (const auto& row : rows) {
+        Publisher publisher;
+        publisher.start();
+        settings("Server_File=" + publisher.url(row.path) + "\r\n");
+        ASSERT_TRUE(start());
+        QDir().mkpath(QString::fromStdString(folder() + "tlc"));
+        write("tlc/setup.exe", "from an earlier run");
+        form().Button3Click();
+        EXPECT_TRUE(form().transferFailed());
+        EXPECT_EQ(label(form().Label2), "Une erreur est survenue.");
+        EXPECT_EQ(label(form().Label3), "Réponse du serveur :");
+        EXPECT_EQ(form().Memo1->toPlainText().toStdString(), row.memo);
+        EXPECT_FALSE(form().Memo1->isHidden());
+        EXPECT_TRUE(form().Button3->isHidden());
+        EXPECT_FALSE(form().Button5->isHidden());
+        EXPECT_FALSE(form().Button5->isEnabled());
+        EXPECT_TRUE(form().Button1->isEnabled());
+        EXPECT_EQ(form().Button2->text(), "&Quitter");
+        EXPECT_TRUE(exists("tlc/setup.exe"));
+        form().Button2Click();
+        EXPECT_FALSE(exists("tlc/setup.exe"));
+        EXPECT_FALSE(exists("upkeep.upk"));
+    }
 }
 
 TEST_F(Wizard, FailedSetupDownloadShowsTheAnswerAndQuitRemovesIt) {
@@ -339,6 +346,9 @@ TEST_F(Wizard, CancelDuringEitherTransferLeavesTheErrorPage) {
             if (seenRunning)
                 return;
             seenRunning = true;
+            // The counts show on the page in hand, the welcome page during the version check.
+            EXPECT_EQ(label(form().Label4), duringSetup ? "  100000 Octets" : "  9000 Octets");
+            EXPECT_EQ(label(form().Label8), "  " + std::to_string(form().httpCli1().rcvdCount()) + " Octets");
             EXPECT_EQ(form().Button2->text(), "&Annuler");
             EXPECT_FALSE(form().Button1->isEnabled());
             EXPECT_TRUE(form().Button4->isEnabled());
