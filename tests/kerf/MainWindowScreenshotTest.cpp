@@ -15,11 +15,13 @@ TEST(Screenshots, MainWindow) {
     QApplication::setQuitOnLastWindowClosed(false);
     const fs::path home = kerftest::freshHome("Screenshots.MainWindow");
     fs::create_directories(home / "prog");
-    fs::create_directories(home / "Documents");
+    // A short folder keeps the log lines on one line each.
+    const fs::path documents = fs::temp_directory_path() / ("kerf-" + std::to_string(::getpid()));
+    fs::create_directories(documents);
     for (const char* name : {"kerf.exe", "KerfLite.exe", "upkeep.exe"})
         std::ofstream(home / "prog" / name) << "programme";
     fs::copy_file(KERF_BIN_DIR "/kerf.hlp", home / "prog/kerf.hlp");
-    const fs::path source = home / "Documents/vacances.zip";
+    const fs::path source = documents / "vacances.zip";
     std::ofstream(source, std::ios::binary) << std::string(3500000, 'k');
     kerf::writeSetting("Astuce", "No");
     widgets::MessageBoxes::setProgramTitle("Kerf");
@@ -42,6 +44,7 @@ TEST(Screenshots, MainWindow) {
     widgets::MessageBoxes::unscript();
     widgets::FileDialogs::unscript();
     fs::remove_all(home);
+    fs::remove_all(documents);
 
     ASSERT_FALSE(shot.isNull());
     if (const char* folder = std::getenv("KERF_SCREENSHOT_DIR")) {
