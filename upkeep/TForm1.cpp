@@ -342,9 +342,17 @@ void TForm1::fetchSetup() {
             complete();
         throw;
     }
-    endTransfer(false);
+    // A file that fails to close still gets its completion; the error follows it.
+    std::exception_ptr closeError;
+    try {
+        endTransfer(false);
+    } catch (...) {
+        closeError = std::current_exception();
+    }
     if (!m_transferFailed)
         complete();
+    if (closeError)
+        std::rethrow_exception(closeError);
 }
 
 void TForm1::HttpCli1DocData() {
