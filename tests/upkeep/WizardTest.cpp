@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTimer>
 #include <chrono>
+#include <csignal>
+#include <sys/resource.h>
 #include <thread>
 
 using upkeep::test::digestOf;
@@ -257,6 +259,28 @@ TEST_F(Wizard, IncompleteDownloadIsReportedAndRemoved) {
         EXPECT_FALSE(exists("tlc/setup.exe"));
         EXPECT_FALSE(exists("upkeep.upk"));
     }
+}
+
+TEST_F(Wizard, AFullDiskEndsTheDownloadAsIncompleteThenShowsTheError) {
+    const std::string big(300000, 'b');
+    Publisher publisher;
+    publisher.digestLine = "Sha256=" + digestOf(big) + "\r\n";
+    publisher.setupAnswer = TestServer::answer(200, "OK", big);
+    publisher.start();
+    startWith(publisher, {true});
+    form().Button3Click();
+    // Writes past 100000 bytes fail with EFBIG, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 100000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    form().Button5Click();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Erreur pendant le Téléchargement.", "Disque plein"}));
+    EXPECT_FALSE(exists("tlc/setup.exe"));
+    EXPECT_FALSE(form().isVisible());
 }
 
 TEST_F(Wizard, ASetupThatCannotStartIsReportedAndKept) {
