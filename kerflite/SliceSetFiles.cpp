@@ -4,7 +4,7 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
-#include "slice/HashingReader.h"
+#include "slice/HashingCopy.h"
 
 #include <sys/stat.h>
 
@@ -39,19 +39,19 @@ std::optional<int> SliceSetFiles::firstMissingSlice() const {
 
 std::int64_t SliceSetFiles::rebuild(Console& console, slice::Digest* whole) const {
     platform::File target = platform::File::create(m_targetPath);
+    std::optional<slice::HashingCopy> hashing;
+    if (whole) {
+        hashing.emplace();
+        hashing->feed(*whole);
+    }
     std::int64_t written = 0;
     for (int n = 1; n <= m_sliceCount; ++n) {
         const std::string path = m_set.slicePath(n);
         platform::File slice = platform::File::openRead(path);
         const std::int64_t size = platform::fileSize(path);
-        std::optional<slice::HashingReader> again;
-        if (whole)
-            again.emplace(path);
-        while (const std::int64_t moved = slice.copyTo(target, kCopyRun)) {
-            if (again)
-                again->hash(moved, *whole);
+        while (const std::int64_t moved =
+                   hashing ? hashing->move(slice, target, kCopyRun) : slice.copyTo(target, kCopyRun))
             written += moved;
-        }
         console.line(path + ": " + std::to_string(size) + " octet(s)");
         slice.close();
     }

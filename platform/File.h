@@ -29,6 +29,10 @@ public:
     // where the file systems allow it; returns the count moved, 0 at the end.
     // A hole of the source stays a hole in out.
     std::int64_t copyTo(File& out, std::int64_t bytes);
+    // At a hole of this file, extends out over it (up to bytes) and moves past
+    // it: returns its size. At data, returns 0 and narrows bytes to the data
+    // before the next hole. For copies that must see the bytes on their way.
+    std::int64_t skipHole(File& out, std::int64_t& bytes);
     // The current size of the open file.
     std::int64_t size() const;
     void close();
@@ -38,7 +42,6 @@ public:
 private:
     File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
-    std::int64_t skipHole(File& out, std::int64_t& bytes);
 
     int m_fd = -1;
     std::string m_path;

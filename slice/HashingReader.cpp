@@ -7,23 +7,20 @@
 namespace slice {
 
 namespace {
-// Large enough to cost few calls, small enough to stay in the processor's cache.
-constexpr std::size_t kBufferBytes = 1024 * 1024;
+constexpr std::size_t kBufferBytes = 256 * 1024;
 } // namespace
 
 HashingReader::HashingReader(const std::string& path)
-    : m_file(platform::File::openRead(path)), m_buffer(kBufferBytes) {}
+    : m_file(platform::File::openRead(path)), m_buffer(new char[kBufferBytes]) {}
 
-std::int64_t HashingReader::hash(std::int64_t bytes, Digest& digest, Digest* second) {
+std::int64_t HashingReader::hash(std::int64_t bytes, Digest& digest) {
     std::int64_t done = 0;
     while (done < bytes) {
         const auto want = static_cast<std::size_t>(std::min<std::int64_t>(bytes - done, kBufferBytes));
-        const std::size_t got = m_file.read(m_buffer.data(), want);
+        const std::size_t got = m_file.read(m_buffer.get(), want);
         if (got == 0)
             break;
-        digest.update(m_buffer.data(), got);
-        if (second)
-            second->update(m_buffer.data(), got);
+        digest.update(m_buffer.get(), got);
         done += static_cast<std::int64_t>(got);
     }
     return done;

@@ -2,7 +2,7 @@
 
 #include "BusyScope.h"
 #include "Digest.h"
-#include "HashingReader.h"
+#include "HashingCopy.h"
 #include "Host.h"
 #include "Plan.h"
 #include "SliceCheck.h"
@@ -133,18 +133,17 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     const SliceSet set = SliceSet::of(scriptPath);
     std::int64_t written = 0;
     Digest whole;
+    std::optional<HashingCopy> hashing;
+    if (fingerprints.present) {
+        hashing.emplace();
+        hashing->feed(whole);
+    }
     for (int n = 1; n <= script.sliceCount; ++n) {
         const std::string slicePath = set.slicePath(n);
         platform::File slice = platform::File::openRead(slicePath);
         const std::int64_t size = readFileSize(slicePath);
-        std::optional<HashingReader> sliceAgain;
-        if (fingerprints.present)
-            sliceAgain.emplace(slicePath);
         written += transfer(slice, out, std::numeric_limits<std::int64_t>::max(), m_host, progress,
-                            [&](std::int64_t bytes) {
-                                if (sliceAgain)
-                                    sliceAgain->hash(bytes, whole);
-                            });
+                            hashing ? &*hashing : nullptr);
         m_host.log(slicePath + ": " + std::to_string(size) + " octet(s)");
         slice.close();
         m_host.letEventsRun();

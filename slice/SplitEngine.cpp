@@ -3,7 +3,7 @@
 #include "BusyScope.h"
 #include "Digest.h"
 #include "Fingerprints.h"
-#include "HashingReader.h"
+#include "HashingCopy.h"
 #include "Host.h"
 #include "Script.h"
 #include "SliceSet.h"
@@ -98,9 +98,9 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
     const std::int64_t end = source.size();
     // The fingerprints go into the script, so they are made only with it.
     const bool withScript = defaults.noScriptByDefault == toggles.toggleScript;
-    std::optional<HashingReader> sourceAgain;
+    std::optional<HashingCopy> hashing;
     if (withScript)
-        sourceAgain.emplace(sourcePath);
+        hashing.emplace();
     Digest whole;
     Fingerprints prints{plan.sliceBytes, {}, {}};
     std::int64_t position = 0;
@@ -109,10 +109,10 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
         const std::string slicePath = set.slicePath(n);
         platform::File slice = platform::File::create(slicePath);
         Digest sliceDigest;
-        const std::int64_t moved = transfer(source, slice, plan.sliceBytes, m_host, progress, [&](std::int64_t bytes) {
-            if (sourceAgain)
-                sourceAgain->hash(bytes, sliceDigest, &whole);
-        });
+        if (hashing)
+            hashing->feed(sliceDigest, &whole);
+        const std::int64_t moved =
+            transfer(source, slice, plan.sliceBytes, m_host, progress, hashing ? &*hashing : nullptr);
         slice.close();
         prints.slices.push_back(sliceDigest.text());
         m_host.log(slicePath + ": " + std::to_string(readFileSize(slicePath)) + " octet(s)");
@@ -133,7 +133,6 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
     progress.reset();
 
     if (withScript) {
-        sourceAgain->close();
         prints.whole = whole.text();
         writeScript(m_host, sourcePath, plan.sourceSize, plan.sliceCount, prints);
     }

@@ -1,5 +1,6 @@
 #include "Transfer.h"
 
+#include "HashingCopy.h"
 #include "Host.h"
 #include "platform/File.h"
 
@@ -29,17 +30,15 @@ void Progress::reset() {
 }
 
 std::int64_t transfer(platform::File& in, platform::File& out, std::int64_t bytes, Host& host, Progress& progress,
-                      const std::function<void(std::int64_t)>& onMoved) {
+                      HashingCopy* through) {
     std::int64_t moved = 0;
     while (moved < bytes) {
         const std::int64_t run = std::min(kRunBytes, bytes - moved);
         std::int64_t inRun = 0;
         while (inRun < run) {
-            const std::int64_t n = in.copyTo(out, run - inRun);
+            const std::int64_t n = through ? through->move(in, out, run - inRun) : in.copyTo(out, run - inRun);
             if (n == 0)
                 break;
-            if (onMoved)
-                onMoved(n);
             inRun += n;
         }
         moved += inRun;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace platform {
 class File;
@@ -9,6 +8,7 @@ class File;
 
 namespace slice {
 
+class HashingCopy;
 class Host;
 
 // Drives the progress display over one operation and sets it back to 0 when
@@ -37,8 +37,8 @@ constexpr std::int64_t kRunBytes = 8 * 1024 * 1024;
 // Moves up to bytes (a whole number of blocks, or all that is left) from in to
 // the end of out in runs, letting events run and advancing progress after
 // each run; returns the count moved, less than asked only at the end of in.
-// onMoved, when given, hears of every count as soon as it is moved.
+// With through, the bytes pass through it to be hashed; otherwise they move in the kernel.
 std::int64_t transfer(platform::File& in, platform::File& out, std::int64_t bytes, Host& host, Progress& progress,
-                      const std::function<void(std::int64_t)>& onMoved = {});
+                      HashingCopy* through = nullptr);
 
 } // namespace slice
