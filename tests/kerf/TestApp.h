@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QApplication>
+#include "tests/common/QtTestApp.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,23 +23,15 @@ inline std::filesystem::path freshHome(const std::string& name) {
     return dir;
 }
 
-// The one application object of a test program; offscreen unless the caller
-// chose a platform (the screenshot script runs under a virtual display).
+// The one application object of the test program, with a private settings tree.
 inline QApplication& app() {
-    static QApplication* instance = [] {
-        if (!std::getenv("QT_QPA_PLATFORM"))
-            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return testsupport::qtTestApp("kerf_tests", [] {
         static const std::filesystem::path home = freshHome("app");
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(home, ignored);
         });
-        static int argc = 1;
-        static char name[] = "kerf_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
+    });
 }
 
 } // namespace kerftest

@@ -1,18 +1,9 @@
 #pragma once
 
-#include <QApplication>
+#include "tests/common/QtTestApp.h"
 
 namespace upkeep::test {
 
-// The one application object every test of this program shares.
-inline QApplication& app() {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "upkeep_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
+inline QApplication& app() { return testsupport::qtTestApp("upkeep_tests"); }
 
 } // namespace upkeep::test
