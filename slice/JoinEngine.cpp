@@ -179,7 +179,8 @@ std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const
     std::string items;
     if (platform::fileExists(set.batchPath()))
         items += ", le fichier Bat";
-    if (platform::fileExists(set.scriptPath()))
+    // The script read is the one deleted, whatever the letter case of its extension.
+    if (platform::fileExists(scriptPath))
         items += ", le script";
     if (platform::fileExists(set.readmePath()))
         items += ", le fichier lisezmoi.txt";

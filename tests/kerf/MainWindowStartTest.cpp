@@ -182,7 +182,7 @@ TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
         // A relative argument is taken in its long, absolute form.
         {"data/set.d", "Fichier ouvert :" + (m_data / "set.d").string(), {joinQuestion}, false, false},
         {(m_home / "upper/SET.D").string(), "Fichier ouvert :" + (m_home / "upper/SET.D").string(),
-         {"Voulez-vous effacer les tranches ?"}, false, false},
+         {joinQuestion}, false, false},
         {"data/film.dat", "", {}, true, false},
         {programPath(), "", {"Kerf ne peut pas ce couper lui même"}, false, true},
         {(m_data / "absent.dat").string(), "", {}, false, true},

@@ -158,6 +158,9 @@ TEST_F(JoinTest, DeleteQuestionNamesTheCompanionsLeft) {
             writeAll(folder / name, "x");
         EXPECT_EQ(join.buildDeleteQuestion(folder / "film.d"), row.question);
     }
+    TempFolder upper;
+    writeAll(upper / "FILM.D", "x");
+    EXPECT_EQ(join.buildDeleteQuestion(upper / "FILM.D"), "Voulez-vous effacer les tranches et le script ?");
 }
 
 TEST_F(JoinTest, DeletingTheSetTakesSharedCompanionsButNoOtherSlices) {
