@@ -1,8 +1,9 @@
 #include "Digest.h"
 
+#include "Xxh3Path.h"
+
 #include <cctype>
 #include <new>
-#include <xxhash.h>
 
 namespace slice {
 
@@ -11,26 +12,24 @@ namespace {
 constexpr const char* kPrefix = "XXH3-128:";
 constexpr std::size_t kPrefixSize = 9;
 
-void freeState(XXH3_state_t* state) { XXH3_freeState(state); }
-
 } // namespace
 
-Digest::Digest() : m_state(XXH3_createState(), freeState) {
+Digest::Digest() : m_path(fastestXxh3()), m_state(m_path.create()) {
     if (!m_state)
         throw std::bad_alloc();
-    XXH3_128bits_reset(m_state.get());
+    m_path.reset(m_state);
 }
 
-Digest::~Digest() = default;
+Digest::~Digest() { m_path.destroy(m_state); }
 
-void Digest::update(const void* data, std::size_t size) { XXH3_128bits_update(m_state.get(), data, size); }
+void Digest::update(const void* data, std::size_t size) { m_path.update(m_state, data, size); }
 
 std::string Digest::text() const {
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(m_state.get()));
+    unsigned char canonical[16];
+    m_path.digest(m_state, canonical);
     static const char hex[] = "0123456789abcdef";
     std::string text = kPrefix;
-    for (unsigned char byte : canonical.digest) {
+    for (unsigned char byte : canonical) {
         text += hex[byte >> 4];
         text += hex[byte & 0x0f];
     }

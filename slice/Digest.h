@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 
-struct XXH3_state_s;
-
 namespace slice {
+
+struct Xxh3Path;
 
 // XXH3-128 over bytes fed in any number of pieces. Its text is the algorithm's
 // name, a colon and the 32 lower-case hex digits that `xxhsum -H2` prints, so
@@ -22,7 +21,8 @@ public:
     std::string text() const;
 
 private:
-    std::unique_ptr<XXH3_state_s, void (*)(XXH3_state_s*)> m_state;
+    const Xxh3Path& m_path;
+    void* m_state;
 };
 
 // True for "XXH3-128:" followed by 32 hex digits, in either letter case.
