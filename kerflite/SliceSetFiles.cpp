@@ -6,21 +6,12 @@
 #include "platform/Paths.h"
 #include "slice/HashingCopy.h"
 
-#include <sys/stat.h>
-
 namespace kerflite {
 
 namespace {
 
 // Many blocks per call, so the kernel moves the data without a round trip per block.
 constexpr std::int64_t kCopyRun = std::int64_t{2048} * 32768;
-
-// Same file on disk, whatever names or links lead to it.
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
 
 } // namespace
 
@@ -61,7 +52,7 @@ std::int64_t SliceSetFiles::rebuild(Console& console, slice::Digest* whole) cons
 
 void SliceSetFiles::deleteSet() const {
     auto remove = [this](const std::string& path) {
-        if (platform::fileExists(path) && !sameFile(path, m_targetPath)) {
+        if (platform::fileExists(path) && !platform::sameFile(path, m_targetPath)) {
             platform::unprotect(path);
             platform::removeFile(path);
         }

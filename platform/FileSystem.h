@@ -8,6 +8,8 @@ namespace platform {
 // True when the path names something that is not a folder.
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
+// Both paths lead to one file on disk, whatever names or links they use.
+bool sameFile(const std::string& a, const std::string& b);
 
 // Size from the directory entry; throws FileError.
 std::int64_t fileSize(const std::string& path);

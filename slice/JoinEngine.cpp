@@ -35,6 +35,12 @@ bool isSliceOf(const std::string& name, const SliceSet& set, int sliceCount) {
     return n >= 1 && n <= sliceCount && platform::equalsNoCase(name, set.baseName + sliceSuffix(n));
 }
 
+// A source named film.bat, lisezmoi.txt or KerfLite.exe is rebuilt under a
+// companion's name: deleting that "companion" with the set would lose it all.
+bool isCompanion(const std::string& path, const std::string& target) {
+    return platform::fileExists(path) && !platform::sameFile(path, target);
+}
+
 } // namespace
 
 // Rebuilding over the script or a slice would delete it first and lose the
@@ -175,16 +181,17 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
 
 std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const {
     const SliceSet set = SliceSet::of(scriptPath);
+    const std::string target = targetPathOf(scriptPath, script);
     std::string text = "Voulez-vous effacer les tranches";
     std::string items;
-    if (platform::fileExists(set.batchPath()))
+    if (isCompanion(set.batchPath(), target))
         items += ", le fichier Bat";
     // The script read is the one deleted, whatever the letter case of its extension.
     if (platform::fileExists(scriptPath))
         items += ", le script";
-    if (platform::fileExists(set.readmePath()))
+    if (isCompanion(set.readmePath(), target))
         items += ", le fichier lisezmoi.txt";
-    if (platform::fileExists(set.rebuilderPath()))
+    if (isCompanion(set.rebuilderPath(), target))
         items += ", KerfLite";
     if (!items.empty()) {
         const auto comma = items.rfind(',');
@@ -199,8 +206,9 @@ void JoinEngine::deleteSliceSet(const std::string& scriptPath) {
     platform::removeFile(scriptPath);
     for (int n = 1; n <= script.sliceCount; ++n)
         platform::removeFile(set.slicePath(n));
+    const std::string target = targetPathOf(scriptPath, script);
     for (const std::string& path : {set.batchPath(), set.readmePath(), set.rebuilderPath()}) {
-        if (platform::fileExists(path)) {
+        if (isCompanion(path, target)) {
             platform::unprotect(path);
             platform::removeFile(path);
         }

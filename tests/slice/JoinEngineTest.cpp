@@ -175,6 +175,31 @@ TEST_F(JoinTest, DeletingTheSetTakesSharedCompanionsButNoOtherSlices) {
     EXPECT_EQ(files(), (std::vector<std::string>{"autre.d", "autre.k01"}));
 }
 
+TEST_F(JoinTest, FileRebuiltUnderACompanionNameIsNeitherOfferedNorDeleted) {
+    struct Row {
+        const char* target;
+        const char* question;
+    };
+    for (auto row : {Row{"film.bat", "Voulez-vous effacer les tranches, le script, le fichier lisezmoi.txt et KerfLite ?"},
+                     Row{"lisezmoi.txt", "Voulez-vous effacer les tranches, le fichier Bat, le script et KerfLite ?"},
+                     Row{"KerfLite.exe",
+                         "Voulez-vous effacer les tranches, le fichier Bat, le script et le fichier lisezmoi.txt ?"}}) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        const std::string whole = makeSet({"abc", "def"}, row.target);
+        for (const char* companion : {"film.bat", "lisezmoi.txt", "KerfLite.exe"})
+            writeAll(dir / companion, "x");
+        ScriptedHost fresh;
+        fresh.answers = {true, true};
+        slice::JoinEngine engine(fresh, state);
+        engine.startJoin(dir / "film.d");
+        ASSERT_EQ(fresh.questions.size(), 2u) << row.target;
+        EXPECT_EQ(fresh.questions[1].text, row.question);
+        EXPECT_EQ(files(), std::vector<std::string>{row.target});
+        EXPECT_EQ(readAll(dir / row.target), whole) << row.target;
+    }
+}
+
 TEST_F(JoinTest, RebuiltSizeOtherThanAnnouncedIsNotSuccess) {
     struct Row {
         std::int64_t announced;
