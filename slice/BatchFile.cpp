@@ -3,6 +3,7 @@
 #include "Host.h"
 #include "SliceSet.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 #include <string_view>
@@ -43,6 +44,11 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
         return;
     }
     const SliceSet set = SliceSet::of(sourcePath);
+    // A source named film.bat would be replaced by its own batch file.
+    if (platform::sameFile(set.batchPath(), sourcePath)) {
+        host.inform(companionIsTheSource(set.batchPath()));
+        return;
+    }
     const std::string name = escaped(sourceName);
     const std::string base = escaped(set.baseName);
     std::string list;

@@ -28,6 +28,9 @@ struct CompanionToggles {
 // The web address in the readme footer.
 extern const char* const kMakerSite;
 
+// Shown instead of writing a batch file or readme at path, the source's own name.
+std::string companionIsTheSource(const std::string& path);
+
 // The rebuild batch file beside the slices; logs its path.
 void writeBatch(Host& host, const std::string& sourcePath, int sliceCount);
 // "lisezmoi.txt" beside the source, nothing when readmeLines is empty; logs its path.

@@ -3,17 +3,27 @@
 #include "Host.h"
 #include "SliceSet.h"
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 namespace slice {
 
 // Exactly 24 characters, so the boxed line is as wide as the rules around it.
 const char* const kMakerSite = "www.kerf-decoupe.example";
 
+std::string companionIsTheSource(const std::string& path) {
+    return "Fichier " + path + " non créé : il remplacerait le fichier découpé.";
+}
+
 void writeReadme(Host& host, const std::string& sourcePath, const std::vector<std::string>& readmeLines,
                  bool countLine, int sliceCount) {
     if (readmeLines.empty())
         return;
     const std::string path = SliceSet::of(sourcePath).readmePath();
+    // A source named lisezmoi.txt would be replaced by the readme.
+    if (platform::sameFile(path, sourcePath)) {
+        host.inform(companionIsTheSource(path));
+        return;
+    }
     std::string text;
     for (const auto& line : readmeLines)
         text += line + "\r\n";

@@ -118,6 +118,36 @@ TEST_F(EngineTest, SplitGoesOnWithoutTheBatchFileOfAnUnsafeName) {
     EXPECT_EQ(files(), (std::vector<std::string>{"a|b.avi", "a|b.d", "a|b.k01", "a|b.k02", "a|b.k03"}));
 }
 
+TEST_F(EngineTest, BatchFileOrReadmeNamedAsTheSourceLeavesTheSourceAlone) {
+    struct Row {
+        const char* source;
+        std::vector<std::string> files; // besides the slices
+    };
+    for (const Row& row : {Row{"film.bat", {"film.bat", "film.d", "lisezmoi.txt"}},
+                           Row{"lisezmoi.txt", {"lisezmoi.bat", "lisezmoi.d", "lisezmoi.txt"}}}) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        const std::string source = makeSource(row.source, 120000);
+        ScriptedHost fresh;
+        slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
+        engine.defaults.batchByDefault = true;
+        engine.toggles.readmeText = {"x"};
+        ASSERT_TRUE(engine.prepareSplit(source));
+        engine.plan.presetIndex = 10;
+        engine.plan.confirmed = true;
+        engine.startSplit(source);
+        EXPECT_EQ(fresh.boxes, std::vector<std::string>{"Fichier " + source +
+                                                        " non créé : il remplacerait le fichier découpé."});
+        EXPECT_EQ(fresh.lastLine(), "...Ok");
+        EXPECT_EQ(readAll(source), patternBytes(120000)) << row.source;
+        std::vector<std::string> companions;
+        for (const std::string& name : files())
+            if (name.find(".k") == std::string::npos)
+                companions.push_back(name);
+        EXPECT_EQ(companions, row.files) << row.source;
+    }
+}
+
 TEST(Readme, IsTheTextThenTheFooter) {
     const std::string rule(28, '=');
     const std::string site = std::string("| ") + slice::kMakerSite + " |";
