@@ -25,6 +25,7 @@ QString run(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
     dialog.setAcceptMode(mode);
     // A typed name that does not exist yet is accepted, as users expect from these dialogs.
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = qtFilter(filter).split(QStringLiteral(";;"));
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.value(0));
@@ -39,12 +40,14 @@ QString qtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the last brackets, so a description that
-        // already shows them ("Fichier script (*.d)") is used as it is.
-        const QString shown = QStringLiteral("(") + patterns + QLatin1Char(')');
-        entries << (parts[i].endsWith(shown) ? parts[i] : parts[i] + QLatin1Char(' ') + shown);
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'));
+        // "*.*" stands for every file, but Qt would skip the names without a dot.
+        for (QString& pattern : patterns)
+            if (pattern == QLatin1String("*.*"))
+                pattern = QStringLiteral("*");
+        // Qt reads the patterns from the last brackets; the dialog hides them,
+        // so the user sees each description exactly as written.
+        entries << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return entries.join(QStringLiteral(";;"));
 }

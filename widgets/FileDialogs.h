@@ -29,7 +29,8 @@ private:
     static std::optional<QString> scripted(const QString& title, const QString& filter);
 };
 
-// "Fichiers compressés|*.zip;*.arj" -> "Fichiers compressés (*.zip *.arj)" entries for Qt.
+// "Fichiers compressés|*.zip;*.arj" -> "Fichiers compressés (*.zip *.arj)" entries for Qt,
+// "*.*" becoming "*".
 QString qtFilter(const QString& filter);
 
 } // namespace widgets

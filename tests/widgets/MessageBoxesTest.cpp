@@ -5,7 +5,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
 #include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,8 +36,50 @@ TEST(MessageBoxes, ScriptedQuestionsTakeTheirAnswersInOrderAndRecordTitles) {
 
 TEST(FileDialogs, TurnsPipeFiltersIntoQtFilters) {
     EXPECT_EQ(widgets::qtFilter("Fichiers compressés|*.zip;*.arj|Tout les fichiers (*.*)|*.*"),
-              "Fichiers compressés (*.zip *.arj);;Tout les fichiers (*.*)");
-    EXPECT_EQ(widgets::qtFilter("Fichier script (*.d)|*.d"), "Fichier script (*.d)");
+              "Fichiers compressés (*.zip *.arj);;Tout les fichiers (*.*) (*)");
+    EXPECT_EQ(widgets::qtFilter("Fichier script (*.d)|*.d"), "Fichier script (*.d) (*.d)");
+}
+
+// The real dialog: descriptions as written, and "*.*" lists every file, names without a dot included.
+TEST(FileDialogs, TheAllFilesEntryListsEveryFileUnderItsOwnDescription) {
+    app();
+    widgets::FileDialogs::unscript();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"film", "archive.zip"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QStringList descriptions;
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* view = dialog->findChild<QListView*>("listView");
+        ASSERT_TRUE(types && view);
+        for (int i = 0; i < types->count(); ++i)
+            descriptions << types->itemText(i);
+        dialog->selectNameFilter(dialog->nameFilters().last());
+        // The folder is read in the background: wait until both names are there, or give up.
+        for (int i = 0; i < 500 && listed.size() < 2; ++i) {
+            QEventLoop pause;
+            QTimer::singleShot(10, &pause, &QEventLoop::quit);
+            pause.exec();
+            listed.clear();
+            for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        }
+        dialog->reject();
+    });
+    widgets::FileDialogs::openFile(nullptr, "Fichier à découper",
+                                   "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable (*.exe)|*.exe|"
+                                   "Tout les fichiers (*.*)|*.*",
+                                   folder.path());
+    EXPECT_EQ(descriptions,
+              (QStringList{"Fichiers compressés", "Fichiers executable (*.exe)", "Tout les fichiers (*.*)"}));
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"archive.zip", "film"}));
 }
 
 TEST(UrlLabel, OpensItsAddressAndCopiesItsCaption) {
