@@ -125,7 +125,9 @@ bool TForm1::FormCreate() {
 }
 
 bool TForm1::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && !m_activated)
+    // A desktop that shows a new window without the focus must not keep the
+    // stored proxy and credentials out of the options.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && !m_activated)
         FormActivate();
     return QWidget::event(event);
 }

@@ -80,14 +80,14 @@ protected:
         write("upkeep.INI", "[Options]\r\n" + options + more);
     }
 
-    // Builds the windows and runs the start sequence and first activation.
-    bool start(std::deque<bool> answers = {}) {
+    // Builds the windows and runs the start sequence and, unless told not to, the first activation.
+    bool start(std::deque<bool> answers = {}, bool activate = true) {
         widgets::MessageBoxes::script(std::move(answers));
         m_options = std::make_unique<TForm2>();
         m_about = std::make_unique<TForm3>();
         m_form = std::make_unique<TForm1>(*m_options, *m_about, folder() + "upkeep.exe");
         bool ok = m_form->FormCreate();
-        if (ok)
+        if (ok && activate)
             m_form->FormActivate();
         return ok;
     }

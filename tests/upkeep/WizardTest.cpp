@@ -98,6 +98,24 @@ TEST_F(Wizard, OptionsAreFilledOnceAndWhatTheUserTypesIsUsed) {
     EXPECT_FALSE(form().transferFailed());
 }
 
+TEST_F(Wizard, OptionsAreFilledWhenTheWindowComesUpEvenWithoutTheFocus) {
+    settings("Program_Name=Kerf\r\n",
+             "[Proxy]\r\nHost=proxy.kerf.invalid\r\nPort=3128\r\n[Pass]\r\nUser=jean\r\nPass=secret\r\n");
+    ASSERT_TRUE(start({}, false));
+    EXPECT_EQ(options().Edit1->text(), "");
+    form().setAttribute(Qt::WA_ShowWithoutActivating);
+    form().show();
+    EXPECT_EQ(options().Edit1->text(), "proxy.kerf.invalid");
+    EXPECT_EQ(options().Edit2->text(), "3128");
+    EXPECT_EQ(options().Edit3->text(), "jean");
+    EXPECT_EQ(options().Edit4->text(), "secret");
+    options().Edit1->setText("typed.kerf.invalid");
+    form().hide();
+    form().show();
+    QApplication::processEvents();
+    EXPECT_EQ(options().Edit1->text(), "typed.kerf.invalid");
+}
+
 TEST_F(Wizard, ServerPageListsTheServersAndFetchesFromTheChosenOne) {
     Publisher publisher;
     publisher.start();
