@@ -13,7 +13,6 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
-#include <cctype>
 #include <limits>
 #include <optional>
 
@@ -22,17 +21,8 @@ namespace slice {
 namespace {
 
 bool isSliceOf(const std::string& name, const SliceSet& set, int sliceCount) {
-    const std::string head = set.baseName + ".k";
-    if (name.size() <= head.size() || !platform::equalsNoCase(name.substr(0, head.size()), head))
-        return false;
-    const std::string digits = name.substr(head.size());
-    if (digits.size() > 9)
-        return false;
-    for (char c : digits)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return false;
-    const int n = std::stoi(digits);
-    return n >= 1 && n <= sliceCount && platform::equalsNoCase(name, set.baseName + sliceSuffix(n));
+    const int n = sliceNumberOf(name, set.baseName);
+    return n >= 1 && n <= sliceCount;
 }
 
 // A source named film.bat, lisezmoi.txt or KerfLite.exe is rebuilt under a

@@ -8,6 +8,9 @@ namespace slice {
 std::string baseNameOf(const std::string& path);
 // ".k01" ... ".k09", then ".k10", ".k100" ...; n is positive.
 std::string sliceSuffix(int n);
+// n when name is baseName followed by the suffix of slice n, letter case
+// aside; 0 for any other name.
+int sliceNumberOf(const std::string& name, const std::string& baseName);
 
 // Where every file of one slice set lives, formed from the source path when
 // splitting and from the script path when joining.

@@ -80,7 +80,11 @@ void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
         platform::clearReadOnly(sourcePath);
     }
     const SliceSet set = SliceSet::of(sourcePath);
-    if (platform::fileExists(set.scriptPath()) || platform::fileExists(set.slicePath(1))) {
+    // A source named film.k02 would be cut short by its own slice 2.
+    const int ownSlice = sliceNumberOf(platform::fileNameOf(sourcePath), set.baseName);
+    const bool sourceIsASlice = ownSlice >= 1 && ownSlice <= plan.sliceCount &&
+                                platform::sameFile(set.slicePath(ownSlice), sourcePath);
+    if (platform::fileExists(set.scriptPath()) || platform::fileExists(set.slicePath(1)) || sourceIsASlice) {
         m_host.inform("Effacez les fichiers " + set.directory + set.baseName + ". d'extentions .d et .k* présents.");
         m_host.log("Des tranches existent sûrement déjà.");
         m_host.log("... Arrêt du processus. ");

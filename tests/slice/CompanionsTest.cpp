@@ -139,7 +139,7 @@ TEST_F(EngineTest, BatchFileOrReadmeNamedAsTheSourceLeavesTheSourceAlone) {
         EXPECT_EQ(fresh.boxes, std::vector<std::string>{"Fichier " + source +
                                                         " non créé : il remplacerait le fichier découpé."});
         EXPECT_EQ(fresh.lastLine(), "...Ok");
-        EXPECT_EQ(readAll(source), patternBytes(120000)) << row.source;
+        EXPECT_TRUE(readAll(source) == patternBytes(120000)) << row.source;
         std::vector<std::string> companions;
         for (const std::string& name : files())
             if (name.find(".k") == std::string::npos)

@@ -162,6 +162,30 @@ TEST_F(EngineTest, StartRefusalsWriteNothing) {
     }
 }
 
+TEST_F(EngineTest, SourceNamedAsOneOfItsOwnSlicesIsRefused) {
+    struct Row {
+        const char* source;
+        bool refused;
+        std::vector<std::string> files;
+    };
+    for (auto row : {Row{"film.k02", true, {"film.k02"}},
+                     Row{"film.k3", false, {"film.d", "film.k01", "film.k02", "film.k03", "film.k3"}},
+                     Row{"film.k05", false, {"film.d", "film.k01", "film.k02", "film.k03", "film.k05"}}}) {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
+        const std::string source = makeSource(row.source, 120000);
+        ScriptedHost fresh;
+        slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
+        ASSERT_TRUE(engine.prepareSplit(source));
+        engine.plan.presetIndex = 10;
+        engine.plan.confirmed = true;
+        engine.startSplit(source);
+        EXPECT_EQ(fresh.lastLine(), row.refused ? "... Arrêt du processus. " : "...Ok") << row.source;
+        EXPECT_TRUE(readAll(source) == patternBytes(120000)) << row.source;
+        EXPECT_EQ(files(), row.files) << row.source;
+    }
+}
+
 TEST_F(EngineTest, StaleHigherSlicesAreOverwritten) {
     const std::string source = makeSource("film.avi", 120000);
     writeAll(dir / "film.k02", "stale");
