@@ -49,6 +49,9 @@ TForm1::TForm1(TForm2& options, TForm3& about, std::string programPath, QWidget*
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     Image1->setPixmap(sidePicture());
+    // Names, versions and news come from files and servers: shown as written, never as markup.
+    for (QLabel* label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10})
+        label->setTextFormat(Qt::PlainText);
 
     QPalette face = Memo1->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));

@@ -37,6 +37,7 @@ inline std::string digestOf(const std::string& bytes) {
 // A publisher: the version file at /upkeep.upk, the setup at /setup.exe.
 struct Publisher {
     std::string latest = "1.90";
+    std::string whatsNew = "Découpe plus rapide";
     std::string digestLine;
     std::string setupAnswer = TestServer::answer(200, "OK", kSetup);
     bool holdSetup = false;
@@ -53,7 +54,7 @@ struct Publisher {
             return Reply{TestServer::answer(
                 200, "OK",
                 "[Options]\r\nServer_Update=" + server->base() + "/setup.exe\r\nProgram_Name=Kerf " + latest +
-                    "\r\nCurrent_Version=" + latest + "\r\nWhats_New=Découpe plus rapide\r\n" + digestLine)};
+                    "\r\nCurrent_Version=" + latest + "\r\nWhats_New=" + whatsNew + "\r\n" + digestLine)};
         });
         return *this;
     }

@@ -181,6 +181,25 @@ TEST_F(Wizard, EqualVersionsOfferNoDownloadAndQuitRemovesTheVersionFile) {
     EXPECT_FALSE(exists("upkeep.upk"));
 }
 
+TEST_F(Wizard, TextsFromTheVersionFileShowAsWrittenNotAsMarkup) {
+    Publisher publisher;
+    publisher.latest = "<b>2.0</b>";
+    publisher.whatsNew = "<i>Plus</i> &lt;rapide&gt; <img src=\"side.png\">";
+    publisher.start();
+    startWith(publisher);
+    form().Button3Click();
+    for (QLabel* shown : {form().Label3, form().Label7, form().Label8}) {
+        const QString text = shown->text();
+        ASSERT_TRUE(text.contains("<b>2.0</b>") || text.contains("&lt;")) << text.toStdString();
+        EXPECT_GE(shown->sizeHint().width(), QFontMetrics(shown->font()).horizontalAdvance(text))
+            << text.toStdString();
+    }
+    form().Button5Click();
+    EXPECT_EQ(label(form().Label5), "  Kerf <b>2.0</b>");
+    EXPECT_GE(form().Label5->sizeHint().width(),
+              QFontMetrics(form().Label5->font()).horizontalAdvance(form().Label5->text()));
+}
+
 TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
     Publisher publisher;
     publisher.digestLine = "Sha256=" + digestOf(kSetup) + "\r\n";
