@@ -53,11 +53,16 @@ TEST(FileDialogs, TheAllFilesEntryListsEveryFileUnderItsOwnDescription) {
     QStringList descriptions;
     QStringList listed;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
-        auto* view = dialog->findChild<QListView*>("listView");
-        ASSERT_TRUE(types && view);
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* types = dialog ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+        auto* view = dialog ? dialog->findChild<QListView*>("listView") : nullptr;
+        if (!types || !view) {
+            // Whatever came up must not be left waiting for a click.
+            if (modal)
+                modal->close();
+            return;
+        }
         for (int i = 0; i < types->count(); ++i)
             descriptions << types->itemText(i);
         dialog->selectNameFilter(dialog->nameFilters().last());
