@@ -4,6 +4,7 @@
 #include "platform/Profile.h"
 
 #include <charconv>
+#include <limits>
 
 namespace upkeep {
 
@@ -20,11 +21,15 @@ bool parseInteger(const std::string& text, int base, std::int32_t& result) {
     }
     if (first == last || *first == '+' || *first == '-')
         return false;
-    auto [end, ec] = std::from_chars(first, last, result, base);
+    // The magnitude is read wider, so the lowest 32-bit number passes too.
+    std::int64_t magnitude = 0;
+    auto [end, ec] = std::from_chars(first, last, magnitude, base);
     if (ec != std::errc() || end != last)
         return false;
-    if (negative)
-        result = -result;
+    std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return false;
+    result = static_cast<std::int32_t>(value);
     return true;
 }
 

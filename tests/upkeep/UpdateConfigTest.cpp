@@ -68,7 +68,7 @@ TEST_F(ConfigTest, ServerListPairsAddressesAndNamesInIndexOrder) {
     EXPECT_EQ(servers[1].address, "http://b/upkeep.upk");
     EXPECT_EQ(servers[1].name, "None");
 
-    for (const char* count : {"0", "-1"}) {
+    for (const char* count : {"0", "-1", "-2147483648"}) {
         write("server.ini", std::string("[Server]\nNb_Serv=") + count + "\nServ1=http://a\n");
         EXPECT_TRUE(loadServerList(folder()).empty()) << count;
     }
@@ -81,7 +81,7 @@ TEST_F(ConfigTest, ServerListPairsAddressesAndNamesInIndexOrder) {
 }
 
 TEST_F(ConfigTest, ABadServerCountIsAnIntegerConversionError) {
-    for (const char* count : {"abc", "2x", "", "99999999999"}) {
+    for (const char* count : {"abc", "2x", "", "99999999999", "2147483648", "-2147483649"}) {
         write("server.ini", std::string("[Server]\nNb_Serv=") + count + "\n");
         try {
             loadServerList(folder());
