@@ -63,9 +63,15 @@ bool copyFile(const std::string& from, const std::string& to) noexcept {
             return false;
         File in = File::openRead(from);
         File out = File::create(to);
-        while (in.copyTo(out, std::int64_t{1} << 30) > 0) {
+        try {
+            while (in.copyTo(out, std::int64_t{1} << 30) > 0) {
+            }
+            out.close();
+        } catch (const FileError&) {
+            // Half a program is worse than none: it would be run beside the slices.
+            ::unlink(to.c_str());
+            return false;
         }
-        out.close();
         ::chmod(to.c_str(), a.st_mode & 07777);
         return true;
     } catch (const FileError&) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,19 @@ TEST(FileSystem, ReadOnlyIsUndoneAndCopiesNeverOverwriteTheirSource) {
     EXPECT_FALSE(platform::copyFile(dir + "a", dir + "link"));
     EXPECT_FALSE(platform::copyFile(dir + "absent", dir + "c"));
     EXPECT_FALSE(platform::copyFile(dir, dir + "c"));
+
+    // A copy that fills the disk leaves no half file behind.
+    std::ofstream(dir + "big", std::ios::binary) << std::string(100000, 'b');
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit cap = old;
+    cap.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &cap);
+    const bool copied = platform::copyFile(dir + "big", dir + "c");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(std::filesystem::exists(dir + "c"));
 
     platform::unprotect(dir + "a");
     EXPECT_FALSE(platform::isReadOnly(dir + "a"));
