@@ -89,9 +89,12 @@ TForm3::TForm3(slice::SlicePlan& plan, slice::CompanionToggles& toggles, const O
     Label1->setObjectName("Label1");
     Label2 = new QLabel("Taille: ", this);
     Label2->setObjectName("Label2");
-    // A long file name is cut at the dialog's edge instead of widening the fixed dialog.
-    for (QLabel* label : {Label1, Label2})
+    // A long file name is cut at the dialog's edge instead of widening the fixed dialog;
+    // a name that looks like markup is shown as it is.
+    for (QLabel* label : {Label1, Label2}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setTextFormat(Qt::PlainText);
+    }
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName("PageControl1");

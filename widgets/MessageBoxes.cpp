@@ -73,6 +73,8 @@ bool MessageBoxes::show(QWidget* parent, BoxKind kind, const QString& text) {
         return answer;
     }
     QMessageBox box(iconFor(kind), titleFor(kind), text, QMessageBox::NoButton, parent);
+    // Texts carry file names, which may look like markup.
+    box.setTextFormat(Qt::PlainText);
     if (!asks) {
         box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.exec();

@@ -9,9 +9,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -32,6 +34,26 @@ TEST(MessageBoxes, ScriptedQuestionsTakeTheirAnswersInOrderAndRecordTitles) {
     EXPECT_EQ(shown[1].title, "Avertissement");
     EXPECT_EQ(shown[2].title, "Kerf");
     widgets::MessageBoxes::unscript();
+}
+
+TEST(MessageBoxes, AFileNameThatLooksLikeMarkupIsShownAsItIs) {
+    app();
+    widgets::MessageBoxes::unscript();
+    const QString text = "Le fichier :/tmp/<b>film</b>.zip est en lecture seule.";
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* label = modal->findChild<QLabel*>("qt_msgbox_label")) {
+            // A label taken for rich text renders through a document of its own.
+            const auto* document = label->findChild<QTextDocument*>();
+            shown = document ? document->toPlainText() : label->text();
+        }
+        modal->close();
+    });
+    widgets::MessageBoxes::information(nullptr, text);
+    EXPECT_EQ(shown, text);
 }
 
 TEST(FileDialogs, TurnsPipeFiltersIntoQtFilters) {
