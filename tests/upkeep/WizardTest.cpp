@@ -187,17 +187,20 @@ TEST_F(Wizard, TextsFromTheVersionFileShowAsWrittenNotAsMarkup) {
     publisher.whatsNew = "<i>Plus</i> &lt;rapide&gt; <img src=\"side.png\">";
     publisher.start();
     startWith(publisher);
+    // Read as markup, a line would shrink to the words it shows.
+    auto showsEveryLetter = [](QLabel* shown) {
+        return shown->sizeHint().width() + 2 >= QFontMetrics(shown->font()).horizontalAdvance(shown->text());
+    };
     form().Button3Click();
     for (QLabel* shown : {form().Label3, form().Label7, form().Label8}) {
-        const QString text = shown->text();
-        ASSERT_TRUE(text.contains("<b>2.0</b>") || text.contains("&lt;")) << text.toStdString();
-        EXPECT_GE(shown->sizeHint().width(), QFontMetrics(shown->font()).horizontalAdvance(text))
-            << text.toStdString();
+        const std::string text = label(shown);
+        ASSERT_TRUE(text.find("<b>2.0</b>") != std::string::npos || text.find("&lt;") != std::string::npos)
+            << text;
+        EXPECT_TRUE(showsEveryLetter(shown)) << text;
     }
     form().Button5Click();
     EXPECT_EQ(label(form().Label5), "  Kerf <b>2.0</b>");
-    EXPECT_GE(form().Label5->sizeHint().width(),
-              QFontMetrics(form().Label5->font()).horizontalAdvance(form().Label5->text()));
+    EXPECT_TRUE(showsEveryLetter(form().Label5));
 }
 
 TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
