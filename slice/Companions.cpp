@@ -8,7 +8,9 @@ namespace slice {
 
 void copyRebuilder(Host& host, const std::string& programFolder, const std::string& sourcePath) {
     const std::string destination = SliceSet::of(sourcePath).rebuilderPath();
-    if (platform::copyFile(programFolder + "KerfLite.exe", destination))
+    // A source named KerfLite.exe must not be replaced by the program's copy.
+    if (!platform::sameFile(destination, sourcePath) &&
+        platform::copyFile(programFolder + "KerfLite.exe", destination))
         host.log(destination);
     else
         host.inform("Erreur dans la copie de KerfLite");

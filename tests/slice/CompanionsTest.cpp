@@ -200,6 +200,13 @@ TEST(Rebuilder, IsCopiedBesideTheSlicesOrReportedOnce) {
         EXPECT_EQ(readAll(dir / "KerfLite.exe"), row.copied ? "console rebuilder" : "");
     }
     EXPECT_EQ(readAll(program / "KerfLite.exe"), "console rebuilder");
+
+    // A source of that name stays itself.
+    writeAll(dir / "KerfLite.exe", "source");
+    ScriptedHost host;
+    slice::copyRebuilder(host, program.path(), dir / "KerfLite.exe");
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"Erreur dans la copie de KerfLite"});
+    EXPECT_EQ(readAll(dir / "KerfLite.exe"), "source");
 }
 
 TEST(SourceDeletion, LogsOrRaisesAFileError) {

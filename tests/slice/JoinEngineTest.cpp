@@ -180,7 +180,8 @@ TEST_F(JoinTest, FileRebuiltUnderACompanionNameIsNeitherOfferedNorDeleted) {
         const char* target;
         const char* question;
     };
-    for (auto row : {Row{"film.bat", "Voulez-vous effacer les tranches, le script, le fichier lisezmoi.txt et KerfLite ?"},
+    for (auto row : {Row{"film.bat",
+                         "Voulez-vous effacer les tranches, le script, le fichier lisezmoi.txt et KerfLite ?"},
                      Row{"lisezmoi.txt", "Voulez-vous effacer les tranches, le fichier Bat, le script et KerfLite ?"},
                      Row{"KerfLite.exe",
                          "Voulez-vous effacer les tranches, le fichier Bat, le script et le fichier lisezmoi.txt ?"}}) {
