@@ -17,9 +17,25 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 namespace {
 
-QApplication& app() { return testsupport::qtTestApp("widgets_tests"); }
+// Qt's file dialog keeps a history in the user's settings: here, in a folder of this program's own.
+QApplication& app() {
+    return testsupport::qtTestApp("widgets_tests", [] {
+        static const std::filesystem::path config =
+            std::filesystem::temp_directory_path() / ("widgets-tests-" + std::to_string(::getpid()));
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(config, ignored);
+        });
+    });
+}
 
 TEST(MessageBoxes, ScriptedQuestionsTakeTheirAnswersInOrderAndRecordTitles) {
     app();
