@@ -33,7 +33,6 @@ QString titleFor(BoxKind kind) {
 
 QMessageBox::Icon iconFor(BoxKind kind) {
     switch (kind) {
-    case BoxKind::Information: return QMessageBox::Information;
     case BoxKind::Confirmation: return QMessageBox::Question;
     case BoxKind::Warning: return QMessageBox::Warning;
     case BoxKind::Error: return QMessageBox::Critical;

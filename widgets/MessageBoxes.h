@@ -10,7 +10,7 @@ class QWidget;
 namespace widgets {
 
 enum class BoxKind {
-    Information,  // the program's title, information icon, "OK"
+    Information,  // the program's title, no icon, "OK"
     Confirmation, // "Confirmation", question icon, "&Oui" / "&Non"
     Warning,      // "Avertissement", warning icon, "&Oui" / "&Non"
     Plain,        // the program's title, no icon, "&Oui" / "&Non"
