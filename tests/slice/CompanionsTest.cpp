@@ -125,17 +125,13 @@ TEST_F(EngineTest, BatchFileOrReadmeNamedAsTheSourceLeavesTheSourceAlone) {
     };
     for (const Row& row : {Row{"film.bat", {"film.bat", "film.d", "lisezmoi.txt"}},
                            Row{"lisezmoi.txt", {"lisezmoi.bat", "lisezmoi.d", "lisezmoi.txt"}}}) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         const std::string source = makeSource(row.source, 120000);
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
         engine.defaults.batchByDefault = true;
         engine.toggles.readmeText = {"x"};
-        ASSERT_TRUE(engine.prepareSplit(source));
-        engine.plan.presetIndex = 10;
-        engine.plan.confirmed = true;
-        engine.startSplit(source);
+        runSplit(engine, source, 10);
         EXPECT_EQ(fresh.boxes, std::vector<std::string>{"Fichier " + source +
                                                         " non créé : il remplacerait le fichier découpé."});
         EXPECT_EQ(fresh.lastLine(), "...Ok");

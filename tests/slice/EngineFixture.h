@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <dirent.h>
+#include <functional>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -28,12 +29,24 @@ protected:
 
     EngineTest() { writeAll(programDir / "KerfLite.exe", "rebuilder"); }
 
-    // The window's road: prepare, the dialog's OK with this preset, start.
-    void runSplit(const std::string& source, int preset) {
-        ASSERT_TRUE(split.prepareSplit(source));
-        split.plan.presetIndex = preset;
-        split.plan.confirmed = true;
-        split.startSplit(source);
+    // The window's road: prepare, the dialog's OK with this preset, start;
+    // changeChoices stands for what the user changed in the dialog.
+    static void runSplit(SplitEngine& engine, const std::string& source, int preset,
+                         const std::function<void(SplitEngine&)>& changeChoices = {}) {
+        ASSERT_TRUE(engine.prepareSplit(source));
+        engine.plan.presetIndex = preset;
+        engine.plan.confirmed = true;
+        if (changeChoices)
+            changeChoices(engine);
+        engine.startSplit(source);
+    }
+
+    void runSplit(const std::string& source, int preset) { runSplit(split, source, preset); }
+
+    // Between the rows of a table: the slice folder empty again.
+    void emptyFolder() {
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directory(dir.path());
     }
 
     std::string makeSource(const std::string& name, std::int64_t size, unsigned seed = 1) {

@@ -70,8 +70,7 @@ TEST_F(JoinTest, MissingSliceStopsBeforeAnythingIsWritten) {
         const char* line;
     };
     for (auto row : {Row{3, 2, "Il manque la tranche k02"}, Row{12, 10, "Il manque la tranche k10"}}) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         makeSet(std::vector<std::string>(static_cast<std::size_t>(row.count), "x"));
         std::filesystem::remove(dir / ("film" + slice::sliceSuffix(row.missing)));
         ScriptedHost fresh;
@@ -185,8 +184,7 @@ TEST_F(JoinTest, FileRebuiltUnderACompanionNameIsNeitherOfferedNorDeleted) {
                      Row{"lisezmoi.txt", "Voulez-vous effacer les tranches, le fichier Bat, le script et KerfLite ?"},
                      Row{"KerfLite.exe",
                          "Voulez-vous effacer les tranches, le fichier Bat, le script et le fichier lisezmoi.txt ?"}}) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         const std::string whole = makeSet({"abc", "def"}, row.target);
         for (const char* companion : {"film.bat", "lisezmoi.txt", "KerfLite.exe"})
             writeAll(dir / companion, "x");
@@ -207,8 +205,7 @@ TEST_F(JoinTest, RebuiltSizeOtherThanAnnouncedIsNotSuccess) {
         bool warned;
     };
     for (auto row : {Row{7, true}, Row{5, true}, Row{0, false}, Row{6, false}}) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         makeSet({"abc", "def"}, "film.avi", row.announced);
         ScriptedHost fresh;
         fresh.answers = {true};
@@ -238,8 +235,7 @@ TEST_F(JoinTest, TargetThatIsTheSetOrNoNameIsRefusedBeforeAnyChange) {
     for (const Row& row : {Row{"film.k01", ownFile("film.k01")}, Row{"C:\\Envoi\\FILM.K03", ownFile("FILM.K03")},
                            Row{"/ailleurs/film.d", ownFile("film.d")}, Row{"", badName("c:\\")},
                            Row{".", badName(".")}, Row{"C:\\..", badName("C:\\..")}, Row{"/loin/", badName("/loin/")}}) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         const std::string whole = makeSet({"abc", "def", "ghi"});
         std::string script = "[Kerf]\r\nTailleOriginale=9\r\nTranches=3\r\n";
         if (!row.nomOriginal.empty())
@@ -256,8 +252,7 @@ TEST_F(JoinTest, TargetThatIsTheSetOrNoNameIsRefusedBeforeAnyChange) {
         EXPECT_EQ(readAll(dir / "film.k01") + readAll(dir / "film.k02") + readAll(dir / "film.k03"), whole);
     }
     // A slice number past the set is an ordinary name.
-    std::filesystem::remove_all(dir.path());
-    std::filesystem::create_directory(dir.path());
+    emptyFolder();
     makeSet({"abc"}, "film.k02");
     join.startJoin(dir / "film.d");
     EXPECT_EQ(readAll(dir / "film.k02"), "abc");
@@ -293,8 +288,7 @@ TEST_F(JoinTest, FileErrorEndsTheJoinAndKeepsWhatWasWritten) {
          [&](FileSizeCap&) { std::filesystem::remove(dir / "film.k02"); }, "Fichier introuvable", 51200},
     };
     for (const Row& row : rows) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         makeSet({patternBytes(51200, 1), patternBytes(51200, 2), "fin"}, "film.avi");
         ScriptedHost fresh;
         fresh.answers = {true};

@@ -145,16 +145,11 @@ TEST_F(EngineTest, StartRefusalsWriteNothing) {
          {"film.avi", "film.k01"}},
     };
     for (const Row& row : rows) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         const std::string source = makeSource("film.avi", row.size);
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
-        ASSERT_TRUE(engine.prepareSplit(source));
-        engine.plan.presetIndex = 10;
-        engine.plan.confirmed = true;
-        row.setUp(engine);
-        engine.startSplit(source);
+        runSplit(engine, source, 10, row.setUp);
         EXPECT_EQ(fresh.boxes, row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box})
             << row.what;
         EXPECT_EQ(fresh.lines, row.lines) << row.what;
@@ -171,15 +166,11 @@ TEST_F(EngineTest, SourceNamedAsOneOfItsOwnSlicesIsRefused) {
     for (auto row : {Row{"film.k02", true, {"film.k02"}},
                      Row{"film.k3", false, {"film.d", "film.k01", "film.k02", "film.k03", "film.k3"}},
                      Row{"film.k05", false, {"film.d", "film.k01", "film.k02", "film.k03", "film.k05"}}}) {
-        std::filesystem::remove_all(dir.path());
-        std::filesystem::create_directory(dir.path());
+        emptyFolder();
         const std::string source = makeSource(row.source, 120000);
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
-        ASSERT_TRUE(engine.prepareSplit(source));
-        engine.plan.presetIndex = 10;
-        engine.plan.confirmed = true;
-        engine.startSplit(source);
+        runSplit(engine, source, 10);
         EXPECT_EQ(fresh.lastLine(), row.refused ? "... Arrêt du processus. " : "...Ok") << row.source;
         EXPECT_TRUE(readAll(source) == patternBytes(120000)) << row.source;
         EXPECT_EQ(files(), row.files) << row.source;
@@ -205,10 +196,7 @@ TEST_F(EngineTest, ReadOnlySourceIsSplitOnlyWhenUnprotected) {
         ScriptedHost fresh;
         fresh.answers = {yes};
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
-        ASSERT_TRUE(engine.prepareSplit(source));
-        engine.plan.presetIndex = 10;
-        engine.plan.confirmed = true;
-        engine.startSplit(source);
+        runSplit(engine, source, 10);
         ASSERT_EQ(fresh.questions.size(), 1u);
         EXPECT_EQ(fresh.questions[0].kind, slice::QuestionKind::Warning);
         EXPECT_EQ(fresh.questions[0].text,
