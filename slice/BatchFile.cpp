@@ -3,9 +3,13 @@
 #include "Host.h"
 #include "SliceSet.h"
 #include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <iconv.h>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 namespace slice {
@@ -32,6 +36,34 @@ std::string escaped(const std::string& name) {
             out += '%';
     }
     return out;
+}
+
+// The text in encoding `to`, or nothing when a character has no place there.
+std::optional<std::string> recoded(std::string text, const char* to, const char* from) {
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw platform::UserError(std::string("Conversion de texte ") + from + " vers " + to +
+                                  " indisponible.");
+    const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, ::iconv_close);
+    std::string out(text.size() * 4, '\0');
+    char* in = text.data();
+    std::size_t inLeft = text.size();
+    char* at = out.data();
+    std::size_t outLeft = out.size();
+    if (::iconv(cd, &in, &inLeft, &at, &outLeft) == static_cast<std::size_t>(-1))
+        return std::nullopt;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The command interpreter reads a batch file in the console's OEM code page,
+// 850 on French and Western European Windows. The way back guards against
+// characters the converter drops without a word (Unicode tags).
+std::optional<std::string> inOemCodePage(const std::string& utf8) {
+    auto oem = recoded(utf8, "CP850", "UTF-8");
+    if (!oem || recoded(*oem, "UTF-8", "CP850") != utf8)
+        return std::nullopt;
+    return oem;
 }
 
 } // namespace
@@ -100,8 +132,14 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
     std::string text;
     for (const auto& line : lines)
         text += line + "\r\n";
+    const auto oem = inOemCodePage(text);
+    if (!oem) {
+        host.inform("Fichier .bat non créé : le nom \"" + sourceName +
+                    "\" contient des caractères qu'un fichier de commandes Windows ne peut pas représenter.");
+        return;
+    }
     platform::File out = platform::File::create(set.batchPath());
-    out.writeAll(text);
+    out.writeAll(*oem);
     out.close();
     host.log(set.batchPath());
 }

@@ -80,7 +80,11 @@ TEST(BatchFile, NamesTheSourceAndEverySliceInOrder) {
                      Row{"README", 2, "If Exist \"README\" GOTO pre",
                          "Copy /b /V \"README.k01\"+\"README.k02\" \"README\"", "del \"README\".k*", "del \"README\".d"},
                      Row{"100%.a b&c", 1, "If Exist \"100%%.a b&c\" GOTO pre",
-                         "Copy /b /V \"100%%.k01\" \"100%%.a b&c\"", "del \"100%%\".k*", "del \"100%%\".d"}}) {
+                         "Copy /b /V \"100%%.k01\" \"100%%.a b&c\"", "del \"100%%\".k*", "del \"100%%\".d"},
+                     // Windows' command interpreter reads code page 850, not UTF-8.
+                     Row{"été à 100%.avi", 1, "If Exist \"\x82t\x82 \x85 100%%.avi\" GOTO pre",
+                         "Copy /b /V \"\x82t\x82 \x85 100%%.k01\" \"\x82t\x82 \x85 100%%.avi\"",
+                         "del \"\x82t\x82 \x85 100%%\".k*", "del \"\x82t\x82 \x85 100%%\".d"}}) {
         TempFolder dir;
         ScriptedHost host;
         slice::writeBatch(host, dir / row.source, row.count);
@@ -96,26 +100,43 @@ TEST(BatchFile, NamesTheSourceAndEverySliceInOrder) {
 }
 
 TEST(BatchFile, IsSkippedForANameItCannotCarrySafely) {
-    for (const char* name : {"a\"b.avi", "a<b.avi", "a>b.avi", "a|b.avi", "a*b.avi", "a?b.avi", "a\tb.avi",
-                             "a\rb.avi", "a\\b.avi", "c:b.avi"}) {
+    const std::string forbidden = "contient des caractères interdits dans un fichier de commandes.";
+    const std::string notIn850 =
+        "contient des caractères qu'un fichier de commandes Windows ne peut pas représenter.";
+    struct Row {
+        const char* name;
+        const std::string& reason;
+    };
+    for (const Row& row : {Row{"a\"b.avi", forbidden}, Row{"a<b.avi", forbidden}, Row{"a>b.avi", forbidden},
+                           Row{"a|b.avi", forbidden}, Row{"a*b.avi", forbidden}, Row{"a?b.avi", forbidden},
+                           Row{"a\tb.avi", forbidden}, Row{"a\rb.avi", forbidden}, Row{"a\\b.avi", forbidden},
+                           Row{"c:b.avi", forbidden}, Row{"€uro.avi", notIn850}, Row{"日本.avi", notIn850},
+                           // A Unicode tag, which the converter drops without an error.
+                           Row{"a\U000E0041.avi", notIn850}, Row{"\xE9t\xE9.avi", notIn850},
+                           Row{"a\u0080.avi", notIn850}}) {
         TempFolder dir;
         ScriptedHost host;
-        slice::writeBatch(host, dir / name, 2);
-        EXPECT_EQ(host.boxes, std::vector<std::string>{"Fichier .bat non créé : le nom \"" + std::string(name) +
-                                                       "\" contient des caractères interdits dans un fichier de "
-                                                       "commandes."});
+        slice::writeBatch(host, dir / row.name, 2);
+        EXPECT_EQ(host.boxes,
+                  std::vector<std::string>{"Fichier .bat non créé : le nom \"" + std::string(row.name) + "\" " +
+                                           row.reason});
         EXPECT_TRUE(host.lines.empty());
-        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << name;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << row.name;
     }
 }
 
 TEST_F(EngineTest, SplitGoesOnWithoutTheBatchFileOfAnUnsafeName) {
-    const std::string source = makeSource("a|b.avi", 120000);
-    split.defaults.batchByDefault = true;
-    runSplit(source, 10);
-    EXPECT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.lastLine(), "...Ok");
-    EXPECT_EQ(files(), (std::vector<std::string>{"a|b.avi", "a|b.d", "a|b.k01", "a|b.k02", "a|b.k03"}));
+    for (const std::string base : {"a|b", "€uro"}) {
+        emptyFolder();
+        host.boxes.clear();
+        const std::string source = makeSource(base + ".avi", 120000);
+        split.defaults.batchByDefault = true;
+        runSplit(source, 10);
+        EXPECT_EQ(host.boxes.size(), 1u) << base;
+        EXPECT_EQ(host.lastLine(), "...Ok");
+        EXPECT_EQ(files(), (std::vector<std::string>{base + ".avi", base + ".d", base + ".k01", base + ".k02",
+                                                     base + ".k03"}));
+    }
 }
 
 TEST_F(EngineTest, BatchFileOrReadmeNamedAsTheSourceLeavesTheSourceAlone) {
