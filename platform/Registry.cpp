@@ -72,20 +72,16 @@ struct Key {
                 return nullptr;
         return key;
     }
-    // The key at the path, made as needed; `created` tells whether any was.
-    // `stored` receives the path with the names as the root first holds them.
-    Key& make(const std::vector<std::string>& path, bool& created, std::string* stored = nullptr) {
+    // The key at the path, made as needed.
+    Key& make(const std::vector<std::string>& path) {
         Key* key = this;
         for (const auto& part : path) {
             Key* next = key->child(part);
             if (!next) {
                 key->subkeys.push_back(Key{part, {}, {}, {}});
                 next = &key->subkeys.back();
-                created = true;
             }
             key = next;
-            if (stored)
-                *stored += (stored->empty() ? "" : "\\") + key->name;
         }
         return *key;
     }
@@ -189,8 +185,7 @@ struct RootText {
             at = end;
             const std::string body = root.body(root.lines.size() - 1);
             if (body.size() >= 2 && body.front() == '[' && body.back() == ']') {
-                bool created = false;
-                current = &root.tree.make(components(decode(body.substr(1, body.size() - 2))), created);
+                current = &root.tree.make(components(decode(body.substr(1, body.size() - 2))));
                 current->headers.push_back(root.lines.size() - 1);
             } else if (current) {
                 if (auto entry = parseValue(body))
@@ -431,23 +426,39 @@ RegistryWrite Registry::setValue(const std::string& keyPath, const std::string& 
             return RegistryWrite::KeyNotCreated;
         root = freshRoot(m_file);
     }
-    bool created = false;
+    std::size_t known = 0;
+    for (Key* k = &root->tree; known < path.size() && (k = k->child(path[known])); ++known) {
+    }
+    Key& key = root->tree.make(path);
+    // Each key the write makes gets its own header line, as a key once made
+    // stays, even empty, until it is erased.
+    std::vector<std::string> added;
     std::string storedPath;
-    Key& key = root->tree.make(path, created, &storedPath);
+    Key* walk = &root->tree;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        walk = walk->child(path[i]);
+        storedPath += (i == 0 ? "" : "\\") + walk->name;
+        if (i >= known)
+            added.push_back(headerLine(storedPath));
+    }
     auto it = std::find_if(key.values.begin(), key.values.end(),
                            [&](const StoredValue& stored) { return sameName(stored.name, name); });
     // A value keeps the name it was first written with.
     const std::string line = valueLine(it != key.values.end() ? it->name : name, value);
-    if (it != key.values.end())
+    if (it != key.values.end()) {
         root->replace(it->line, line);
-    else if (!key.headers.empty())
+    } else if (!key.headers.empty()) {
         root->insert((key.values.empty() ? key.headers.front() : key.values.back().line) + 1, {line});
-    else
-        root->insert(root->lines.size(), {headerLine(storedPath), line});
+    } else {
+        if (added.empty())
+            added.push_back(headerLine(storedPath));
+        added.push_back(line);
+        root->insert(root->lines.size(), added);
+    }
     if (!save(m_file, *root)) {
         if (!aside.empty())
             ::unlink(aside.c_str());
-        return created ? RegistryWrite::KeyNotCreated : RegistryWrite::ValueNotStored;
+        return known < path.size() ? RegistryWrite::KeyNotCreated : RegistryWrite::ValueNotStored;
     }
     m_setAside = aside;
     return aside.empty() ? RegistryWrite::Done : RegistryWrite::DoneRootSetAside;

@@ -180,7 +180,11 @@ TEST_F(RegistryTest, AWriteChangesOnlyTheLinesOfWhatItChanges) {
     ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\New", "Nbtl", RegistryValue::dword(3)), RegistryWrite::Done);
     expected.insert(expected.find("\r\n[SOFTWARE\\Other]"), "\"Del\"=sz:\"Ok\"\r\n");
     expected += "\r\n[SOFTWARE\\ZT\\New]\r\n\"Nbtl\"=dword:3\r\n";
+    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\New\\A\\B", "", RegistryValue::string("")), RegistryWrite::Done);
+    expected += "[SOFTWARE\\ZT\\New\\A]\r\n[SOFTWARE\\ZT\\New\\A\\B]\r\n@=sz:\"\"\r\n";
     EXPECT_EQ(readAll(file), expected);
+    ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT\\New\\A\\B"));
+    EXPECT_TRUE(user.keyExists("SOFTWARE\\ZT\\New\\A")) << "a key made by a write stays once empty";
 
     ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT"));
     EXPECT_EQ(readAll(file), "; edited by hand\r\n\r\nWindows Registry Editor Version 5.00\r\n; a note\r\n"
