@@ -18,7 +18,9 @@ using platform::RegistryRoot;
 std::string registryReadText(RegistryRoot root, const std::string& keyPath, const std::string& name,
                              const std::string& defaultText);
 // Creates the missing keys and stores the text; throws platform::UserError
-// "Echec à la création de la clé <key>" or "Echec à la définition des données pour '<name>'".
+// "Echec à la création de la clé <key>" or "Echec à la définition des données pour '<name>'";
+// when the stored root could not be parsed, stores the text in a new one and throws
+// platform::UserError naming where the old one is kept.
 void registryWriteText(RegistryRoot root, const std::string& keyPath, const std::string& name,
                        const std::string& text);
 // Deletes the key with its subkeys; an absent or undeletable key is left alone silently.

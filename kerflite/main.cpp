@@ -21,5 +21,8 @@ int main() {
         console.line("Erreur sur le fichier " + error.path());
         console.line(errorText(error) + ".");
         return 1;
+    } catch (const platform::UserError& error) {
+        console.line(error.what());
+        return 1;
     }
 }

@@ -1,25 +1,33 @@
 #include "Profile.h"
 
+#include "File.h"
+#include "FileError.h"
 #include "Paths.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-// The section name when the line is a header, nothing otherwise.
-std::optional<std::string> sectionOf(const std::string& line) {
+// The section name when the line is a header, nothing otherwise. A comment may
+// follow the closing bracket, as in "[Kerf] ; commentaire".
+std::optional<std::string> sectionOf(std::string_view line) {
     std::string t = trimmed(line);
-    if (t.size() >= 2 && t.front() == '[' && t.back() == ']')
-        return trimmed(t.substr(1, t.size() - 2));
+    if (t.empty() || t.front() != '[')
+        return std::nullopt;
+    for (auto close = t.find(']'); close != std::string::npos; close = t.find(']', close + 1)) {
+        std::string rest = trimmed(std::string_view(t).substr(close + 1));
+        if (rest.empty() || rest.front() == ';')
+            return trimmed(std::string_view(t).substr(1, close - 1));
+    }
     return std::nullopt;
 }
 
@@ -30,38 +38,82 @@ std::string lowerCase(std::string text) {
 }
 
 // The key of a "key=value" line, nothing for comments and other lines.
-std::optional<std::string> keyOf(const std::string& line) {
+std::optional<std::string> keyOf(std::string_view line) {
     std::string t = trimmed(line);
     auto eq = t.find('=');
     if (t.empty() || t.front() == ';' || eq == std::string::npos)
         return std::nullopt;
-    return trimmed(t.substr(0, eq));
+    return trimmed(std::string_view(t).substr(0, eq));
+}
+
+// The value of a key line: trimmed, then one pair of matching quotes around it removed.
+std::string valueOf(std::string_view line) {
+    std::string v = trimmed(line.substr(line.find('=') + 1));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
+    return v;
+}
+
+// The file's text as UTF-8 lines to come: byte-order marks tell UTF-16 and UTF-8 apart.
+std::string decoded(std::string bytes) {
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return utf16ToUtf8(std::string_view(bytes).substr(2), bytes[0] == '\xFE');
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.erase(0, 3);
+    return bytes;
 }
 
 } // namespace
 
 Profile::Profile(std::string path) : m_path(std::move(path)) {
-    std::ifstream in(m_path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        // Editors on Windows may put a byte-order mark before the first section.
-        if (m_lines.empty() && line.rfind("\xEF\xBB\xBF", 0) == 0)
-            line.erase(0, 3);
-        m_lines.push_back(foreignToUtf8(line));
+    std::string bytes;
+    try {
+        File file = File::openRead(m_path);
+        char buffer[65536];
+        // One byte past the bound tells an oversized file without holding more of it.
+        while (bytes.size() <= kMaxBytes) {
+            std::size_t n = file.read(buffer, std::min(sizeof buffer, kMaxBytes + 1 - bytes.size()));
+            if (n == 0)
+                break;
+            bytes.append(buffer, n);
+        }
+    } catch (const FileError& error) {
+        m_unread = error.code() != 2;
+        return;
     }
+    if (bytes.size() > kMaxBytes) {
+        m_oversized = m_unread = true;
+        return;
+    }
+    index(decoded(std::move(bytes)));
+}
+
+void Profile::index(std::string_view text) {
+    m_text.clear();
+    m_lines.clear();
+    m_text.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string utf8 = foreignToUtf8(std::string(text.substr(at, end - at)));
+        m_lines.push_back({static_cast<std::uint32_t>(m_text.size()), static_cast<std::uint32_t>(utf8.size())});
+        m_text += utf8;
+        at = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    m_lines.shrink_to_fit();
 }
 
 std::optional<std::string> Profile::value(const std::string& section, const std::string& key) const {
     bool inSection = false;
-    for (const auto& line : m_lines) {
-        if (auto s = sectionOf(line)) {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (auto s = sectionOf(line(i))) {
             inSection = equalsNoCase(*s, section);
             continue;
         }
-        if (auto k = inSection ? keyOf(line) : std::nullopt; k && equalsNoCase(*k, key))
-            return trimmed(line.substr(line.find('=') + 1));
+        if (auto k = inSection ? keyOf(line(i)) : std::nullopt; k && equalsNoCase(*k, key))
+            return valueOf(line(i));
     }
     return std::nullopt;
 }
@@ -73,15 +125,17 @@ std::string Profile::readString(const std::string& section, const std::string& k
 
 std::int64_t Profile::readInteger(const std::string& section, const std::string& key, std::int64_t fallback) const {
     auto text = value(section, key);
-    if (!text || text->empty())
+    if (!text)
         return fallback;
-    const char* first = text->data();
-    const char* last = first + text->size();
-    if (*first == '+')
+    std::size_t first = text->find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return fallback;
+    // from_chars takes a minus sign but no plus sign.
+    if ((*text)[first] == '+' && first + 1 < text->size() && (*text)[first + 1] != '-')
         ++first;
     std::int64_t result = 0;
-    auto [end, ec] = std::from_chars(first, last, result);
-    return (ec == std::errc() && end == last) ? result : fallback;
+    auto [end, ec] = std::from_chars(text->data() + first, text->data() + text->size(), result);
+    return ec == std::errc() ? result : fallback;
 }
 
 bool Profile::write(const std::string& section, const std::string& key, const std::string& value) {
@@ -91,13 +145,14 @@ bool Profile::write(const std::string& section, const std::string& key, const st
 // One pass over the file finds the section and its keys, so a script with
 // thousands of keys costs about its own size to write.
 bool Profile::write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
-    constexpr std::size_t kAdded = std::size_t(-1);
-    std::map<std::string, std::pair<std::size_t, std::size_t>> keyLines; // lower-case key -> line, or kAdded and index
+    if (m_unread)
+        return false;
+    std::map<std::string, std::size_t> keyLines; // lower-case key -> its line
     bool inSection = false;
     bool found = false;
     std::size_t sectionEnd = m_lines.size();
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (auto s = sectionOf(m_lines[i])) {
+        if (auto s = sectionOf(line(i))) {
             if (inSection)
                 break;
             inSection = equalsNoCase(*s, section);
@@ -109,50 +164,69 @@ bool Profile::write(const std::string& section, const std::vector<std::pair<std:
         }
         if (!inSection)
             continue;
-        if (auto k = keyOf(m_lines[i]))
-            keyLines.emplace(lowerCase(*k), std::pair{i, std::size_t{0}});
-        if (!trimmed(m_lines[i]).empty())
+        if (auto k = keyOf(line(i)))
+            keyLines.emplace(lowerCase(*k), i);
+        if (!trimmed(line(i)).empty())
             sectionEnd = i + 1;
     }
+    std::map<std::size_t, std::string> replaced;
     std::vector<std::string> added;
+    std::map<std::string, std::size_t> addedKeys; // lower-case key -> index in added
     for (const auto& [key, value] : entries) {
         std::string entry = key + "=" + value;
-        auto [at, isNew] = keyLines.emplace(lowerCase(key), std::pair{kAdded, added.size()});
-        if (isNew)
+        const std::string lower = lowerCase(key);
+        if (auto at = keyLines.find(lower); at != keyLines.end())
+            replaced[at->second] = std::move(entry);
+        else if (auto [was, isNew] = addedKeys.emplace(lower, added.size()); isNew)
             added.push_back(std::move(entry));
-        else if (at->second.first == kAdded)
-            added[at->second.second] = std::move(entry);
         else
-            m_lines[at->second.first] = std::move(entry);
+            added[was->second] = std::move(entry);
+    }
+    std::string text;
+    text.reserve(m_text.size() + 2 * m_lines.size() + 64);
+    auto addLine = [&text](std::string_view l) {
+        text += l;
+        text += "\r\n";
+    };
+    for (std::size_t i = 0; i <= m_lines.size(); ++i) {
+        if (found && i == sectionEnd)
+            for (const auto& entry : added)
+                addLine(entry);
+        if (i == m_lines.size())
+            break;
+        auto r = replaced.find(i);
+        addLine(r == replaced.end() ? line(i) : std::string_view(r->second));
     }
     if (!found) {
-        m_lines.push_back("[" + section + "]");
-        sectionEnd = m_lines.size();
+        addLine("[" + section + "]");
+        for (const auto& entry : added)
+            addLine(entry);
     }
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd), added.begin(), added.end());
-    return save();
+    if (!save(text))
+        return false;
+    index(text);
+    return true;
 }
 
 std::vector<std::pair<std::string, std::string>> Profile::entries(const std::string& section) const {
     std::vector<std::pair<std::string, std::string>> result;
     bool inSection = false;
-    for (const auto& line : m_lines) {
-        if (auto s = sectionOf(line)) {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (auto s = sectionOf(line(i))) {
             inSection = equalsNoCase(*s, section);
             continue;
         }
-        if (auto k = inSection ? keyOf(line) : std::nullopt)
-            result.emplace_back(*k, trimmed(line.substr(line.find('=') + 1)));
+        if (auto k = inSection ? keyOf(line(i)) : std::nullopt)
+            result.emplace_back(*k, valueOf(line(i)));
     }
     return result;
 }
 
-bool Profile::save() const {
+bool Profile::save(const std::string& text) const {
     std::string temporary = m_path + ".tmp" + std::to_string(::getpid());
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const auto& line : m_lines)
-            out << line << "\r\n";
+        out << text;
         out.flush();
         if (!out) {
             std::remove(temporary.c_str());

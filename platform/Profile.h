@@ -3,39 +3,62 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
-// An INI file with the profile functions' rules: sections and keys found
-// without regard to case, values trimmed, unknown lines kept as they are.
-// Files written on Windows (CRLF, Windows-1252) read the same.
+// An INI file read as the profile functions read it: sections and keys found
+// without regard to case, values trimmed and freed of one pair of matching
+// quotes, unknown lines kept as they are. Files written on Windows read the
+// same: CR, LF or CRLF line ends, Windows-1252 or UTF-8 (with or without its
+// byte-order mark), UTF-16 with its byte-order mark.
 class Profile {
 public:
-    // Reads the file; a missing or unreadable file reads as empty.
+    // No profile the programs read comes near this size: a larger file is not one.
+    static constexpr std::size_t kMaxBytes = std::size_t{1} << 20;
+
+    // Reads the file; a missing, unreadable or oversized file reads as empty.
     explicit Profile(std::string path);
+
+    // The file was larger than kMaxBytes: it was not read.
+    bool oversized() const { return m_oversized; }
 
     std::optional<std::string> value(const std::string& section, const std::string& key) const;
     std::string readString(const std::string& section, const std::string& key, const std::string& fallback) const;
-    // Decimal digits with an optional sign; anything else, or a missing key, gives fallback.
+    // The number the value starts with (blanks, an optional sign, decimal digits),
+    // whatever follows it; a missing key, a value without digits or a number
+    // beyond 64 bits gives fallback.
     std::int64_t readInteger(const std::string& section, const std::string& key, std::int64_t fallback) const;
     // Sets the key and writes the whole file at once (a new file renamed over the old one),
-    // lines ending in CRLF; false when the file cannot be written.
+    // lines ending in CRLF; false when the file cannot be written, or when it exists
+    // but could not be read whole, so that it is never replaced by what little was read.
     bool write(const std::string& section, const std::string& key, const std::string& value);
     // Sets every key in order with one write of the file.
     bool write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
 
     const std::string& path() const { return m_path; }
 
-    // Every key of the section with its trimmed value, in the order of the file.
+    // Every key of the section with its value as readString gives it, in the order of the file.
     std::vector<std::pair<std::string, std::string>> entries(const std::string& section) const;
 
 private:
-    bool save() const;
+    // Lines are held in one text, so a file of empty lines costs little more than its size.
+    struct Line {
+        std::uint32_t begin;
+        std::uint32_t size;
+    };
+
+    void index(std::string_view text);
+    std::string_view line(std::size_t i) const { return {m_text.data() + m_lines[i].begin, m_lines[i].size}; }
+    bool save(const std::string& text) const;
 
     std::string m_path;
-    std::vector<std::string> m_lines;
+    std::string m_text;
+    std::vector<Line> m_lines;
+    bool m_oversized = false;
+    bool m_unread = false;
 };
 
 } // namespace platform

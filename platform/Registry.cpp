@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <sstream>
 
 namespace platform {
 
@@ -50,9 +49,16 @@ std::vector<std::string> components(const std::string& keyPath) {
     return parts;
 }
 
+struct StoredValue {
+    std::string name;
+    RegistryValue value;
+    std::size_t line;
+};
+
 struct Key {
     std::string name;
-    std::vector<std::pair<std::string, RegistryValue>> values;
+    std::vector<StoredValue> values;
+    std::vector<std::size_t> headers; // the lines "[path]" that name this key
     std::vector<Key> subkeys;
 
     Key* child(const std::string& childName) {
@@ -66,19 +72,26 @@ struct Key {
                 return nullptr;
         return key;
     }
-    // The key at the path, made as needed; `created` tells whether any was.
-    Key& make(const std::vector<std::string>& path, bool& created) {
+    // The key at the path, made as needed.
+    Key& make(const std::vector<std::string>& path) {
         Key* key = this;
         for (const auto& part : path) {
             Key* next = key->child(part);
             if (!next) {
-                key->subkeys.push_back(Key{part, {}, {}});
+                key->subkeys.push_back(Key{part, {}, {}, {}});
                 next = &key->subkeys.back();
-                created = true;
             }
             key = next;
         }
         return *key;
+    }
+    // The lines of this key and its subkeys that the store understood.
+    void collectLines(std::vector<std::size_t>& lines) const {
+        lines.insert(lines.end(), headers.begin(), headers.end());
+        for (const auto& value : values)
+            lines.push_back(value.line);
+        for (const auto& sub : subkeys)
+            sub.collectLines(lines);
     }
 };
 
@@ -115,19 +128,13 @@ std::string decode(const std::string& text) {
     return out;
 }
 
-void serialize(const Key& key, const std::string& path, std::ostringstream& out) {
-    if (!path.empty()) {
-        out << '[' << encode(path) << "]\n";
-        for (const auto& [name, value] : key.values) {
-            out << (name.empty() ? std::string("@") : '"' + encode(name) + '"') << '=';
-            if (value.type == RegistryType::String)
-                out << "sz:\"" << encode(value.text) << "\"\n";
-            else
-                out << "dword:" << value.number << '\n';
-        }
-    }
-    for (const auto& sub : key.subkeys)
-        serialize(sub, path.empty() ? sub.name : path + '\\' + sub.name, out);
+std::string headerLine(const std::string& path) { return '[' + encode(path) + ']'; }
+
+std::string valueLine(const std::string& name, const RegistryValue& value) {
+    std::string line = (name.empty() ? std::string("@") : '"' + encode(name) + '"') + '=';
+    if (value.type == RegistryType::String)
+        return line + "sz:\"" + encode(value.text) + '"';
+    return line + "dword:" + std::to_string(value.number);
 }
 
 // One value line: `@=sz:"text"`, `"name"=sz:"text"` or `"name"=dword:42`.
@@ -155,21 +162,81 @@ std::optional<std::pair<std::string, RegistryValue>> parseValue(const std::strin
     return std::nullopt;
 }
 
-Key parse(std::istream& in) {
-    Key root;
-    Key* current = nullptr;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            bool created = false;
-            current = &root.make(components(decode(line.substr(1, line.size() - 2))), created);
-        } else if (current) {
-            if (auto entry = parseValue(line))
-                current->values.push_back(std::move(*entry));
+// A root as the lines of its file, each with its own line end, and the keys
+// read from them. A rewrite changes only the lines of what changed, so
+// comments, lines the store does not understand and CRLF ends stay as they were.
+struct RootText {
+    std::vector<std::string> lines;
+    Key tree;
+    // Holds NUL bytes (UTF-16, binary): no line of it can be kept as text.
+    bool unparseable = false;
+
+    static RootText parse(const std::string& text) {
+        RootText root;
+        if (text.find('\0') != std::string::npos) {
+            root.unparseable = true;
+            return root;
         }
+        Key* current = nullptr;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            root.lines.push_back(text.substr(at, end - at));
+            at = end;
+            const std::string body = root.body(root.lines.size() - 1);
+            if (body.size() >= 2 && body.front() == '[' && body.back() == ']') {
+                current = &root.tree.make(components(decode(body.substr(1, body.size() - 2))));
+                current->headers.push_back(root.lines.size() - 1);
+            } else if (current) {
+                if (auto entry = parseValue(body))
+                    current->values.push_back({entry->first, entry->second, root.lines.size() - 1});
+            }
+        }
+        return root;
     }
-    return root;
-}
+
+    std::string body(std::size_t i) const {
+        std::string line = lines[i];
+        if (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        return line;
+    }
+    // The line end the file already uses, so that added lines match it.
+    std::string lineEnd() const {
+        for (const auto& line : lines)
+            if (line.ends_with('\n'))
+                return line.ends_with("\r\n") ? "\r\n" : "\n";
+        return "\n";
+    }
+    void replace(std::size_t i, const std::string& text) {
+        lines[i] = text + lines[i].substr(body(i).size());
+    }
+    void insert(std::size_t at, const std::vector<std::string>& texts) {
+        const std::string end = lineEnd();
+        if (at > 0 && !lines[at - 1].ends_with('\n'))
+            lines[at - 1] += end;
+        std::vector<std::string> added;
+        for (const auto& text : texts)
+            added.push_back(text + end);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+    }
+    void erase(std::vector<std::size_t> gone) {
+        std::sort(gone.begin(), gone.end());
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!std::binary_search(gone.begin(), gone.end(), i))
+                kept.push_back(std::move(lines[i]));
+        lines = std::move(kept);
+    }
+    std::string text() const {
+        std::string all;
+        for (const auto& line : lines)
+            all += line;
+        return all;
+    }
+};
 
 // Locks the root's lock file for the life of the object.
 class RootLock {
@@ -200,10 +267,14 @@ private:
 
 // The root as stored; nothing when the file exists but cannot be read, so a
 // writer never replaces a root it could not load by an empty one.
-std::optional<Key> load(const std::string& file) {
+RootText freshRoot(const std::string& file) {
+    return RootText::parse("; Kerf registry root " + file.substr(file.rfind('/') + 1) + '\n');
+}
+
+std::optional<RootText> load(const std::string& file) {
     int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? std::optional<Key>(Key{}) : std::nullopt;
+        return errno == ENOENT ? std::optional<RootText>(freshRoot(file)) : std::nullopt;
     std::string text;
     char buffer[8192];
     ssize_t n;
@@ -217,8 +288,7 @@ std::optional<Key> load(const std::string& file) {
         text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    std::istringstream in(text);
-    return parse(in);
+    return RootText::parse(text);
 }
 
 bool writeAll(int fd, const std::string& data) {
@@ -234,15 +304,13 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-bool save(const std::string& file, const Key& root) {
-    std::ostringstream out;
-    out << "; Kerf registry root " << file.substr(file.rfind('/') + 1) << '\n';
-    serialize(root, "", out);
+bool save(const std::string& file, const RootText& root) {
+    const std::string text = root.text();
     std::string temporary = file + ".new";
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, out.str()) && ::fsync(fd) == 0;
+    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), file.c_str()) != 0) {
         ::unlink(temporary.c_str());
@@ -268,9 +336,23 @@ bool makeFolders(const std::string& folder) {
     return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A second name for a root that cannot be parsed, taken before it is replaced, so
+// that whatever it held stays on disk; empty when none could be given.
+std::string setAside(const std::string& file) {
+    for (int n = 1; n < 100; ++n) {
+        std::string aside = file + ".illisible" + (n == 1 ? "" : "-" + std::to_string(n));
+        if (::link(file.c_str(), aside.c_str()) == 0)
+            return aside;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
 std::optional<Key> readRoot(const std::string& file) {
     RootLock lock(file, false);
-    return load(file);
+    auto root = load(file);
+    return root ? std::optional<Key>(std::move(root->tree)) : std::nullopt;
 }
 
 } // namespace
@@ -297,9 +379,9 @@ std::optional<RegistryValue> Registry::value(const std::string& keyPath, const s
     Key* key = root ? root->find(components(keyPath)) : nullptr;
     if (!key)
         return std::nullopt;
-    for (const auto& [valueName, value] : key->values)
-        if (sameName(valueName, name))
-            return value;
+    for (const auto& stored : key->values)
+        if (sameName(stored.name, name))
+            return stored.value;
     return std::nullopt;
 }
 
@@ -321,12 +403,13 @@ std::vector<std::string> Registry::valueNames(const std::string& keyPath) const 
     std::vector<std::string> names;
     auto root = readRoot(m_file);
     if (Key* key = root ? root->find(components(keyPath)) : nullptr)
-        for (const auto& entry : key->values)
-            names.push_back(entry.first);
+            for (const auto& entry : key->values)
+            names.push_back(entry.name);
     return names;
 }
 
 RegistryWrite Registry::setValue(const std::string& keyPath, const std::string& name, const RegistryValue& value) {
+    m_setAside.clear();
     auto path = components(keyPath);
     if (path.empty() || !makeFolders(m_file.substr(0, m_file.rfind('/'))))
         return RegistryWrite::KeyNotCreated;
@@ -336,17 +419,49 @@ RegistryWrite Registry::setValue(const std::string& keyPath, const std::string& 
     auto root = load(m_file);
     if (!root)
         return RegistryWrite::KeyNotCreated;
-    bool created = false;
-    Key& key = root->make(path, created);
+    std::string aside;
+    if (root->unparseable) {
+        aside = setAside(m_file);
+        if (aside.empty())
+            return RegistryWrite::KeyNotCreated;
+        root = freshRoot(m_file);
+    }
+    std::size_t known = 0;
+    for (Key* k = &root->tree; known < path.size() && (k = k->child(path[known])); ++known) {
+    }
+    Key& key = root->tree.make(path);
+    // Each key the write makes gets its own header line, as a key once made
+    // stays, even empty, until it is erased.
+    std::vector<std::string> added;
+    std::string storedPath;
+    Key* walk = &root->tree;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        walk = walk->child(path[i]);
+        storedPath += (i == 0 ? "" : "\\") + walk->name;
+        if (i >= known)
+            added.push_back(headerLine(storedPath));
+    }
     auto it = std::find_if(key.values.begin(), key.values.end(),
-                           [&](const auto& entry) { return sameName(entry.first, name); });
-    if (it != key.values.end())
-        it->second = value;
-    else
-        key.values.emplace_back(name, value);
-    if (!save(m_file, *root))
-        return created ? RegistryWrite::KeyNotCreated : RegistryWrite::ValueNotStored;
-    return RegistryWrite::Done;
+                           [&](const StoredValue& stored) { return sameName(stored.name, name); });
+    // A value keeps the name it was first written with.
+    const std::string line = valueLine(it != key.values.end() ? it->name : name, value);
+    if (it != key.values.end()) {
+        root->replace(it->line, line);
+    } else if (!key.headers.empty()) {
+        root->insert((key.values.empty() ? key.headers.front() : key.values.back().line) + 1, {line});
+    } else {
+        if (added.empty())
+            added.push_back(headerLine(storedPath));
+        added.push_back(line);
+        root->insert(root->lines.size(), added);
+    }
+    if (!save(m_file, *root)) {
+        if (!aside.empty())
+            ::unlink(aside.c_str());
+        return known < path.size() ? RegistryWrite::KeyNotCreated : RegistryWrite::ValueNotStored;
+    }
+    m_setAside = aside;
+    return aside.empty() ? RegistryWrite::Done : RegistryWrite::DoneRootSetAside;
 }
 
 bool Registry::eraseKey(const std::string& keyPath) {
@@ -359,12 +474,15 @@ bool Registry::eraseKey(const std::string& keyPath) {
     if (!lock.held())
         return false;
     auto root = load(m_file);
-    Key* parent = root ? root->find(path) : nullptr;
+    Key* parent = root ? root->tree.find(path) : nullptr;
     Key* key = parent ? parent->child(last) : nullptr;
     if (!key)
         return false;
-    // The subtree goes in one atomic rewrite, so a crash never leaves it half erased.
-    parent->subkeys.erase(parent->subkeys.begin() + (key - parent->subkeys.data()));
+    // The subtree goes in one atomic rewrite, so a crash never leaves it half erased;
+    // lines of it the store does not understand stay.
+    std::vector<std::size_t> lines;
+    key->collectLines(lines);
+    root->erase(std::move(lines));
     return save(m_file, *root);
 }
 

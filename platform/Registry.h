@@ -22,7 +22,9 @@ struct RegistryValue {
     bool operator==(const RegistryValue&) const = default;
 };
 
-enum class RegistryWrite { Done, KeyNotCreated, ValueNotStored };
+// DoneRootSetAside: the value is stored in a new root, the file of the old one
+// could not be parsed and is kept under Registry::setAsideFile().
+enum class RegistryWrite { Done, DoneRootSetAside, KeyNotCreated, ValueNotStored };
 
 // An emulated registry root: keys holding typed values, the empty value name
 // standing for the key's default value, key and value names matched without
@@ -32,7 +34,9 @@ enum class RegistryWrite { Done, KeyNotCreated, ValueNotStored };
 // The root lives in one text file under registryFolder(). Every call opens,
 // acts and closes: readers take a shared lock, writers an exclusive one and
 // replace the file by a new one renamed over it, so two running programs
-// never see or leave a half-written root and no update is lost.
+// never see or leave a half-written root and no update is lost. A write
+// changes only the lines of what it changes: comments, lines of other tools
+// and CRLF line ends stay as they were.
 class Registry {
 public:
     explicit Registry(RegistryRoot root);
@@ -51,9 +55,12 @@ public:
     bool eraseKey(const std::string& keyPath);
 
     const std::string& file() const { return m_file; }
+    // Where the last setValue kept a root it could not parse; empty when it did not.
+    const std::string& setAsideFile() const { return m_setAside; }
 
 private:
     std::string m_file;
+    std::string m_setAside;
 };
 
 // $XDG_CONFIG_HOME/kerf/registry, or ~/.config/kerf/registry, read at each call.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -8,6 +9,9 @@ bool isValidUtf8(const std::string& text);
 // Text from a file that may have been written on Windows: kept when it is
 // UTF-8 already, otherwise read as Windows-1252.
 std::string foreignToUtf8(const std::string& text);
-std::string trimmed(const std::string& text);
+// Text saved as UTF-16 (the bytes after its byte-order mark) in UTF-8; a lone
+// surrogate becomes U+FFFD and an odd last byte is dropped.
+std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
+std::string trimmed(std::string_view text);
 
 } // namespace platform

@@ -3,7 +3,6 @@
 #include "Digest.h"
 #include "Script.h"
 #include "SliceSet.h"
-#include "platform/Profile.h"
 
 #include <cctype>
 #include <charconv>
@@ -29,7 +28,7 @@ std::string lowerCase(std::string text) {
 class Keys {
 public:
     explicit Keys(const std::string& scriptPath) {
-        for (auto& [key, value] : platform::Profile(scriptPath).entries(kSection))
+        for (auto& [key, value] : openScript(scriptPath).entries(kSection))
             m_values.emplace(lowerCase(key), std::move(value));
     }
 

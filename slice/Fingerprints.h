@@ -35,6 +35,7 @@ struct ScriptFingerprints {
     Fingerprints values;
     std::vector<std::string> problems;
 };
+// Throws as openScript does.
 ScriptFingerprints readFingerprints(const std::string& scriptPath, const ScriptInfo& info);
 
 // The size slice n must have: the full size but for the last, which holds the rest.

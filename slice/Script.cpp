@@ -5,7 +5,6 @@
 #include "SliceSet.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
-#include "platform/Profile.h"
 
 #include <climits>
 
@@ -29,8 +28,15 @@ void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceS
     host.log(scriptPath);
 }
 
-ScriptInfo readScript(const std::string& scriptPath) {
+platform::Profile openScript(const std::string& scriptPath) {
     platform::Profile profile(scriptPath);
+    if (profile.oversized())
+        throw platform::UserError("Le fichier " + scriptPath + " n'est pas un script : il dépasse 1 Mo.");
+    return profile;
+}
+
+ScriptInfo readScript(const std::string& scriptPath) {
+    const platform::Profile profile = openScript(scriptPath);
     ScriptInfo info;
     info.targetName = profile.readString(kSection, "NomOriginal", "c:\\");
     info.targetSize = profile.readInteger(kSection, "TailleOriginale", 0);

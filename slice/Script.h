@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Profile.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,7 +23,11 @@ struct ScriptInfo {
 void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount,
                  const Fingerprints& prints);
 
-// Never fails: absent or unreadable keys give "c:\", 0 and 0.
+// The script file as a profile. Throws platform::UserError naming the file when
+// it is larger than any script, so that nothing is rebuilt from part of it.
+platform::Profile openScript(const std::string& scriptPath);
+
+// Absent or unreadable keys give "c:\", 0 and 0; throws as openScript does.
 ScriptInfo readScript(const std::string& scriptPath);
 
 // The file the script rebuilds: the script's folder and the file-name part of

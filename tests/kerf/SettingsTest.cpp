@@ -79,6 +79,17 @@ TEST_F(SettingsTest, FailuresCarryTheirFrenchTexts) {
     std::ofstream(m_home / ".config") << "file";
     EXPECT_EQ(errorOf([] { kerf::writeSetting("Bat", "Ok"); }), "Echec à la création de la clé SOFTWARE\\ZT\\kerf");
     EXPECT_EQ(kerf::readSetting("Bat"), "None");
+
+    // A root that is no text is set aside, not silently replaced.
+    fs::remove_all(m_home / ".config");
+    const fs::path folder = m_home / ".config/kerf/registry";
+    fs::create_directories(folder);
+    std::ofstream(folder / "HKEY_CURRENT_USER.txt", std::ios::binary) << std::string("\xFF\xFE[\0", 4);
+    EXPECT_EQ(errorOf([] { kerf::writeSetting("Bat", "Ok"); }),
+              "Le fichier " + (folder / "HKEY_CURRENT_USER.txt").string() +
+                  " était illisible : il est conservé sous le nom " +
+                  (folder / "HKEY_CURRENT_USER.txt.illisible").string() + " et un nouveau fichier le remplace.");
+    EXPECT_EQ(kerf::readSetting("Bat"), "Ok");
 }
 
 } // namespace

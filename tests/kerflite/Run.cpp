@@ -74,6 +74,8 @@ Outcome runKerfLite(const std::string& input, const RunOptions& options) {
         rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         ::signal(SIGXFSZ, SIG_IGN);
+        rlimit memory{options.memoryLimit, options.memoryLimit};
+        ::setrlimit(RLIMIT_AS, &memory);
         char* argv[] = {const_cast<char*>("KerfLite.exe"), nullptr};
         char* envp[] = {nullptr};
         ::execve(options.program.c_str(), argv, envp);

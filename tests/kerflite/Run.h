@@ -10,6 +10,7 @@ inline const std::string kProgram = KERF_BIN_DIR "/KerfLite.exe";
 struct RunOptions {
     std::string folder;                     // current folder of the run
     rlim_t fileSizeLimit = RLIM_INFINITY;   // RLIMIT_FSIZE, SIGXFSZ ignored
+    rlim_t memoryLimit = RLIM_INFINITY;     // RLIMIT_AS
     bool terminal = false;                  // standard output on a pseudo-terminal
     std::string program = kProgram;
 };

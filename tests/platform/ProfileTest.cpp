@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -58,6 +59,94 @@ TEST(Profile, ReadsLargeSizesAndRefusesAWriteIntoAMissingFolder) {
     EXPECT_EQ(platform::Profile(path).readInteger("Kerf", "TailleOriginale", 0), 5368709120LL);
     platform::Profile nowhere(path + "/under-a-file.ini");
     EXPECT_FALSE(nowhere.write("Kerf", "Tranches", "1"));
+}
+
+// UTF-16 bytes of ASCII text, each unit in the order given.
+std::string utf16(const std::string& bom, const std::string& ascii, bool bigEndian) {
+    std::string out = bom;
+    for (char c : ascii)
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    return out;
+}
+
+struct ReadRow {
+    const char* name;
+    std::string bytes;
+    const char* section;
+    const char* key;
+    std::optional<std::string> text; // readString, nothing when the key is not found
+    std::int64_t number;             // readInteger with the fallback -1
+};
+
+// Files as Windows tools and people write them read as the profile functions read them.
+TEST(Profile, ReadsFilesAsTheProfileFunctionsDo) {
+    const std::string utf16Text = "[Kerf]\r\nNomOriginal=q.bin\r\n";
+    const ReadRow rows[] = {
+        {"double quotes", "[Kerf]\r\nNomOriginal=\"q.bin\"\r\n", "Kerf", "NomOriginal", "q.bin", -1},
+        {"single quotes", "[Kerf]\r\nNomOriginal='q.bin'\r\n", "Kerf", "NomOriginal", "q.bin", -1},
+        {"quotes inside the blanks", "[Kerf]\r\nNomOriginal =  \" q.bin \"  \r\n", "Kerf", "NomOriginal", " q.bin ", -1},
+        {"quotes that do not match", "[Kerf]\r\nNomOriginal=\"q.bin'\r\n", "Kerf", "NomOriginal", "\"q.bin'", -1},
+        {"a lone quote", "[Kerf]\r\nNomOriginal=\"\r\n", "Kerf", "NomOriginal", "\"", -1},
+        {"quoted count", "[Kerf]\r\nTranches=\"2\"\r\n", "Kerf", "Tranches", "2", 2},
+        {"quoted size", "[Kerf]\r\nTailleOriginale=\"5\"\r\n", "Kerf", "TailleOriginale", "5", 5},
+        {"quoted address", "[Options]\r\nServer_File=\"http://host/v.upk\"\r\n", "options", "server_file",
+         "http://host/v.upk", -1},
+        {"count then a comment", "[Kerf]\r\nTranches=2 ; deux tranches\r\n", "Kerf", "Tranches", "2 ; deux tranches", 2},
+        {"size then a word", "[Kerf]\r\nTailleOriginale=5 octets\r\n", "Kerf", "TailleOriginale", "5 octets", 5},
+        {"blanks and signs", "[Kerf]\r\nTranches=\" -3x\"\r\n", "Kerf", "Tranches", " -3x", -3},
+        {"plus sign", "[Kerf]\r\nTranches=+7\r\n", "Kerf", "Tranches", "+7", 7},
+        {"no digits", "[Kerf]\r\nTranches=deux\r\n", "Kerf", "Tranches", "deux", -1},
+        {"beyond 64 bits", "[Kerf]\r\nTranches=99999999999999999999\r\n", "Kerf", "Tranches", "99999999999999999999", -1},
+        {"CR line ends", "[Autre]\rTranches=9\r[Kerf]\rTranches=3\r", "Kerf", "Tranches", "3", 3},
+        {"UTF-16LE", utf16("\xFF\xFE", utf16Text, false), "Kerf", "NomOriginal", "q.bin", -1},
+        {"UTF-16BE", utf16("\xFE\xFF", utf16Text, true), "Kerf", "NomOriginal", "q.bin", -1},
+        {"UTF-16LE beyond the BMP", std::string("\xFF\xFE[\0K\0]\0\n\0k\0=\0\x3D\xD8\x00\xDE\xE9\0", 20), "K", "k",
+         "\U0001F600\u00e9", -1},
+        {"section with a comment", "[Kerf] ; commentaire\r\nTranches=4\r\n", "Kerf", "Tranches", "4", 4},
+        {"section followed by text", "[Kerf]x\r\nTranches=4\r\n", "Kerf", "Tranches", std::nullopt, -1},
+        {"64-bit size", "[Kerf]\r\nTailleOriginale=5368709120\r\n", "Kerf", "TailleOriginale", "5368709120",
+         5368709120LL},
+        {"first of two keys", "[Kerf]\r\nTranches=1\r\ntranches=2\r\n", "Kerf", "Tranches", "1", 1},
+        {"case ignored", "[kERF]\r\ntRANCHES=6\r\n", "Kerf", "Tranches", "6", 6},
+        {"UTF-8", "[Kerf]\r\nNomOriginal=\xC3\xA9t\xC3\xA9\r\n", "Kerf", "NomOriginal", "\u00e9t\u00e9", -1},
+        {"Windows-1252", "[Kerf]\r\nNomOriginal=\xE9t\xE9\x80\r\n", "Kerf", "NomOriginal", "\u00e9t\u00e9\u20ac", -1},
+        {"UTF-8 BOM", "\xEF\xBB\xBF[Kerf]\nTranches=8\n", "Kerf", "Tranches", "8", 8},
+    };
+    for (const auto& row : rows) {
+        const auto path = tempPath("read.ini");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.bytes;
+        platform::Profile p(path);
+        EXPECT_EQ(p.value(row.section, row.key), row.text) << row.name;
+        EXPECT_EQ(p.readInteger(row.section, row.key, -1), row.number) << row.name;
+    }
+}
+
+// Writing adds no quotes and keeps what it read, whatever the line ends were.
+TEST(Profile, WritesCrlfLinesOverAFileReadWithOtherLineEnds) {
+    const auto path = tempPath("cr.ini");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "; note\r[Kerf] ; c\rNomOriginal=\"a b\"\nTranches=1";
+    platform::Profile p(path);
+    ASSERT_TRUE(p.write("Kerf", {{"Tranches", "2"}, {"Empreinte", "x y"}}));
+    EXPECT_EQ(slurp(path), "; note\r\n[Kerf] ; c\r\nNomOriginal=\"a b\"\r\nTranches=2\r\nEmpreinte=x y\r\n");
+    EXPECT_EQ(p.readString("Kerf", "NomOriginal", ""), "a b");
+    EXPECT_EQ(p.readInteger("Kerf", "Tranches", 0), 2);
+}
+
+// No profile comes near a mebibyte: a larger file is neither held nor replaced.
+TEST(Profile, AFileBeyondTheBoundReadsAsEmptyAndIsNeverReplaced) {
+    const auto path = tempPath("big.ini");
+    const std::string atBound = "[Kerf]\nTranches=3\n" + std::string(platform::Profile::kMaxBytes - 18, '\n');
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << atBound;
+    platform::Profile full(path);
+    EXPECT_FALSE(full.oversized());
+    EXPECT_EQ(full.readInteger("Kerf", "Tranches", 0), 3);
+
+    std::ofstream(path, std::ios::binary | std::ios::app) << ";";
+    platform::Profile over(path);
+    EXPECT_TRUE(over.oversized());
+    EXPECT_FALSE(over.value("Kerf", "Tranches").has_value());
+    EXPECT_FALSE(over.write("Kerf", "Tranches", "4"));
+    EXPECT_EQ(slurp(path), atBound + ";");
 }
 
 } // namespace

@@ -153,6 +153,64 @@ TEST_F(RegistryTest, AFailedWriteNamesTheStepThatFailedAndKeepsTheStoredRoot) {
     EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Bat").has_value());
 }
 
+std::string readAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A root edited with other tools keeps every byte a write does not change: its
+// CRLF line ends, comments, blank lines and lines the store does not understand.
+TEST_F(RegistryTest, AWriteChangesOnlyTheLinesOfWhatItChanges) {
+    const std::string head = "; edited by hand\r\n\r\nWindows Registry Editor Version 5.00\r\n"
+                             "[SOFTWARE\\ZT\\kerf]\r\n\"Position\"=sz:\"Haut\"\r\n; a note\r\n";
+    const std::string tail = "\"Binary\"=hex:01,02\r\n\"Bat\"=sz:\"Ok\"\r\n\r\n[SOFTWARE\\Other]\r\n@=sz:\"kept\"\r\n"
+                             "foreign line";
+    fs::create_directories(folder());
+    const fs::path file = folder() / "HKEY_CURRENT_USER.txt";
+    std::ofstream(file, std::ios::binary) << head + tail;
+    Registry user(RegistryRoot::CurrentUser);
+    EXPECT_EQ(user.value("SOFTWARE\\Other", ""), RegistryValue::string("kept"));
+
+    ASSERT_EQ(user.setValue("software\\zt\\kerf", "position", RegistryValue::string("Bas")), RegistryWrite::Done);
+    std::string expected = head + tail;
+    expected.replace(expected.find("Haut"), 4, "Bas");
+    EXPECT_EQ(readAll(file), expected);
+
+    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")), RegistryWrite::Done);
+    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\New", "Nbtl", RegistryValue::dword(3)), RegistryWrite::Done);
+    expected.insert(expected.find("\r\n[SOFTWARE\\Other]"), "\"Del\"=sz:\"Ok\"\r\n");
+    expected += "\r\n[SOFTWARE\\ZT\\New]\r\n\"Nbtl\"=dword:3\r\n";
+    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\New\\A\\B", "", RegistryValue::string("")), RegistryWrite::Done);
+    expected += "[SOFTWARE\\ZT\\New\\A]\r\n[SOFTWARE\\ZT\\New\\A\\B]\r\n@=sz:\"\"\r\n";
+    EXPECT_EQ(readAll(file), expected);
+    ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT\\New\\A\\B"));
+    EXPECT_TRUE(user.keyExists("SOFTWARE\\ZT\\New\\A")) << "a key made by a write stays once empty";
+
+    ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT"));
+    EXPECT_EQ(readAll(file), "; edited by hand\r\n\r\nWindows Registry Editor Version 5.00\r\n; a note\r\n"
+                             "\"Binary\"=hex:01,02\r\n\r\n[SOFTWARE\\Other]\r\n@=sz:\"kept\"\r\nforeign line\r\n");
+}
+
+// A root that is no text is kept under a second name before a new one replaces it.
+TEST_F(RegistryTest, ARootThatCannotBeParsedIsKeptAside) {
+    fs::create_directories(folder());
+    const fs::path file = folder() / "HKEY_CURRENT_USER.txt";
+    const std::string utf16("\xFF\xFE[\0K\0]\0\r\0\n\0", 12);
+    Registry user(RegistryRoot::CurrentUser);
+    for (const char* aside : {"HKEY_CURRENT_USER.txt.illisible", "HKEY_CURRENT_USER.txt.illisible-2"}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << utf16;
+        EXPECT_FALSE(user.keyExists("K"));
+        EXPECT_FALSE(user.eraseKey("K"));
+        EXPECT_EQ(readAll(file), utf16) << "erasing touches nothing";
+        EXPECT_EQ(user.setValue("K", "v", RegistryValue::string("x")), RegistryWrite::DoneRootSetAside);
+        EXPECT_EQ(user.setAsideFile(), (folder() / aside).string());
+        EXPECT_EQ(readAll(folder() / aside), utf16);
+        EXPECT_EQ(user.value("K", "v"), RegistryValue::string("x"));
+    }
+    EXPECT_EQ(user.setValue("K", "w", RegistryValue::string("y")), RegistryWrite::Done);
+    EXPECT_EQ(user.setAsideFile(), "");
+}
+
 // Writers in several processes at once: the lock serializes their
 // read-modify-write, so no update is lost and the file always parses.
 TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {

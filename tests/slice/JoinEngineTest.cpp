@@ -265,6 +265,28 @@ TEST_F(JoinTest, AScriptThatIsNotThereIsNotFound) {
     EXPECT_TRUE(files().empty());
 }
 
+// A script is a few KiB: a file of a mebibyte or more is not held, nor joined from.
+TEST_F(JoinTest, AScriptBeyondAMebibyteIsRefusedBeforeAnythingIsWritten) {
+    makeSet({"abc"}, "film.avi");
+    writeAll(dir / "film.d", "[Kerf]\r\nNomOriginal=film.avi\r\nTranches=1\r\n" + std::string(1 << 20, '\n'));
+    const auto before = files();
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(host.errors,
+              std::vector<std::string>{"Le fichier " + (dir / "film.d") + " n'est pas un script : il dépasse 1 Mo."});
+    EXPECT_TRUE(host.lines.empty());
+    EXPECT_EQ(files(), before);
+}
+
+// Quotes written around values by hand or by a Windows tool are not part of them.
+TEST_F(JoinTest, QuotedValuesRebuildUnderTheNameAndSizeTheyHold) {
+    makeSet({"abc", "de"});
+    writeAll(dir / "film.d", "[Kerf] ; fait main\r\nNomOriginal=\"q.bin\"\r\nTailleOriginale='5'\r\n"
+                             "Tranches=2 ; deux tranches\r\n");
+    join.startJoin(dir / "film.d");
+    EXPECT_TRUE(host.errors.empty());
+    EXPECT_EQ(readAll(dir / "q.bin"), "abcde");
+}
+
 TEST_F(JoinTest, NotEnoughRoomWritesNothing) {
     makeSet({"abc"}, "film.avi", std::int64_t{1} << 50);
     join.startJoin(dir / "film.d");

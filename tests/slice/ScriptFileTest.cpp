@@ -70,7 +70,7 @@ TEST(ScriptFile, ReadsWhatWindowsWroteAndDefaultsWhatIsMissing) {
                          "C:\\Mes documents\\\u00e9t\u00e9 \u00e0 Nice.avi", 3500000, 3, "\u00e9t\u00e9 \u00e0 Nice.avi"},
                      Row{"[Kerf]\r\n", "c:\\", 0, 0, ""},
                      Row{"[autre]\nx=1\n[KERF]\ntranches= 2\nTAILLEORIGINALE=12a\nnomoriginal=/loin/b.iso\n", "/loin/b.iso",
-                         0, 2, "b.iso"},
+                         12, 2, "b.iso"},
                      Row{"[Kerf]\nTranches=99999999999\n", "c:\\", 0, 0, ""}}) {
         writeAll(dir / "x.d", row.text);
         auto info = slice::readScript(dir / "x.d");

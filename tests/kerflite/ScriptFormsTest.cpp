@@ -1,0 +1,69 @@
+#include "Folder.h"
+#include "Run.h"
+
+#include <gtest/gtest.h>
+
+using namespace kerflite_test;
+
+namespace {
+
+struct Form {
+    const char* name;
+    std::string script;
+    std::string ending; // what the output ends with
+    int exitCode;
+};
+
+std::string utf16le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii)
+        out += std::string{c, '\0'};
+    return out;
+}
+
+// Scripts written by hand or by Windows tools rebuild under the name and size they hold.
+TEST(ScriptForms, ReadAsWindowsReadsThem) {
+    const std::string kOk = "...Ok\nEffacer les tranches et le script (O/N)?Arret. \n";
+    const Form forms[] = {
+        {"double quotes", "[Kerf]\r\nNomOriginal=\"q.bin\"\r\nTailleOriginale=\"5\"\r\nTranches=\"2\"\r\n", kOk, 0},
+        {"single quotes", "[Kerf]\r\nNomOriginal='C:\\Envoi\\q.bin'\r\nTailleOriginale='5'\r\nTranches='2'\r\n", kOk,
+         0},
+        {"words after the numbers", "[Kerf]\r\nNomOriginal=q.bin\r\nTailleOriginale=5 octets\r\nTranches=2 ; deux\r\n",
+         kOk, 0},
+        {"a size that is checked", "[Kerf]\r\nNomOriginal=q.bin\r\nTailleOriginale=\"6\"\r\nTranches=2\r\n",
+         "Attention : le fichier reconstitué fait 5 octet(s) au lieu des 6 octet(s) d'origine. Les tranches sont "
+         "conservées.\n",
+         1},
+        {"CR line ends", "[Kerf]\rNomOriginal=q.bin\rTailleOriginale=5\rTranches=2\r", kOk, 0},
+        {"UTF-16LE", utf16le("[Kerf]\r\nNomOriginal=q.bin\r\nTailleOriginale=5\r\nTranches=2\r\n"), kOk, 0},
+        {"commented section", "[Kerf] ; commentaire\r\nNomOriginal=q.bin\r\nTailleOriginale=5\r\nTranches=2\r\n", kOk,
+         0},
+    };
+    for (const auto& form : forms) {
+        TempFolder dir;
+        makeEntries(dir.path(), {{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}});
+        const Outcome outcome = runKerfLite("film\nn\n", {dir.path()});
+        EXPECT_TRUE(outcome.output.ends_with(form.ending)) << form.name << ": " << outcome.output;
+        EXPECT_EQ(outcome.exitCode, form.exitCode) << form.name;
+        EXPECT_EQ(listFolder(dir.path()),
+                  (Listing{{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}, {"q.bin", "abcde"}}))
+            << form.name;
+    }
+}
+
+// A script of 20 MB was once held line by line, a thousand times its size.
+TEST(ScriptForms, AHugeScriptIsRefusedInLittleMemory) {
+    TempFolder dir;
+    const Listing before{{"film.d", "[Kerf]\r\nNomOriginal=q.bin\r\nTranches=1\r\n" + std::string(20 << 20, '\n')},
+                         {"film.k01", "abc"}};
+    makeEntries(dir.path(), before);
+    RunOptions options{dir.path()};
+    options.memoryLimit = 64 << 20;
+    const Outcome outcome = runKerfLite("film\nO\n", options);
+    EXPECT_EQ(outcome.output.substr(outcome.output.find('\n', outcome.output.find("(*.d)")) + 1),
+              dir.path() + "/film.d\nLe fichier " + dir.path() + "/film.d n'est pas un script : il dépasse 1 Mo.\n");
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(listFolder(dir.path()), before);
+}
+
+} // namespace
