@@ -137,6 +137,7 @@ std::size_t HttpClient::onHeader(char* data, std::size_t size, std::size_t count
 std::size_t HttpClient::onBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* client = static_cast<HttpClient*>(self);
     std::size_t bytes = size * count;
+    client->m_bodyStarted = true;
     if (client->m_maxBody >= 0 && client->m_received + static_cast<std::int64_t>(bytes) > client->m_maxBody) {
         client->m_tooLarge = true;
         return 0;
@@ -161,6 +162,7 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
     m_aborted = false;
     m_tooLarge = false;
     m_writeError = nullptr;
+    m_bodyStarted = false;
     m_target = &target;
     m_maxBody = request.maxBody;
 
@@ -275,6 +277,16 @@ void HttpClient::get(const HttpRequest& request, platform::File& target) {
     }
     case CURLE_OPERATION_TIMEDOUT:
         throw HttpError(404, socketErrorText(ETIMEDOUT));
+#if LIBCURL_VERSION_NUM >= 0x080600
+    case CURLE_TOO_LARGE:
+        throw HttpError(404, kHeaderTooLongPhrase);
+#endif
+    case CURLE_OUT_OF_MEMORY:
+        // This curl rejects a header line over CURL_MAX_HTTP_HEADER with no
+        // other code than this one: before the body, that is what it means.
+        if (!m_bodyStarted)
+            throw HttpError(404, kHeaderTooLongPhrase);
+        [[fallthrough]];
     default:
         throw HttpError(404, errorText[0] ? errorText : curl_easy_strerror(result));
     }

@@ -48,6 +48,7 @@ public:
     static constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
     static constexpr const char* kAbortPhrase = "Connection aborted on request";
     static constexpr const char* kResolvePhrase = "can't resolve hostname to IP address";
+    static constexpr const char* kHeaderTooLongPhrase = "en-tête de réponse trop long";
 
     HttpClient();
     ~HttpClient();
@@ -82,6 +83,7 @@ private:
     std::int64_t m_maxBody = -1;
     bool m_aborted = false;
     bool m_tooLarge = false;
+    bool m_bodyStarted = false;
     std::exception_ptr m_writeError;
     int m_status = 0;
     std::string m_phrase;

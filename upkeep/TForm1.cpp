@@ -2,9 +2,10 @@
 
 #include "FormFont.h"
 #include "Pictures.h"
-#include "Sha256.h"
+#include "SetupTrust.h"
 #include "TForm2.h"
 #include "TForm3.h"
+#include "WorkFolder.h"
 
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -40,7 +41,7 @@ void moveTop(QLabel* label, int top) {
 
 TForm1::TForm1(TForm2& options, TForm3& about, std::string programPath, QWidget* parent)
     : QWidget(parent), m_options(options), m_about(about), m_programPath(std::move(programPath)),
-      m_folder(platform::directoryOf(m_programPath)) {
+      m_folder(platform::directoryOf(m_programPath)), m_workFolder(workFolderFor(m_folder)) {
     setupUi(this);
     setFont(formFont());
     setFixedSize(size());
@@ -80,7 +81,9 @@ void TForm1::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         widgets::MessageBoxes::error(this, q(e.what()));
     }
-    // A close asked for during a transfer waits for the transfer to end.
+    // A close asked for during a transfer waits for the transfer to end, and the
+    // end of a download waits for every box of the handler: a window gone
+    // before its last box left the program running with nothing on screen.
     if (m_closeRequested && !m_http.busy()) {
         m_closeRequested = false;
         close();
@@ -90,7 +93,7 @@ void TForm1::guarded(const std::function<void()>& handler) {
 bool TForm1::FormCreate() {
     std::string settingsName = settingsFileName(platform::fileNameOf(m_programPath));
     if (!platform::fileExists(m_folder + settingsName)) {
-        platform::removeFile(m_folder + kVersionFileName);
+        platform::removeFile(m_workFolder + kVersionFileName);
         widgets::MessageBoxes::information(nullptr, q("Fichier " + settingsName + " est introuvable."));
         return false;
     }
@@ -158,10 +161,14 @@ void TForm1::Button6Click() {
         Animate1->show();
         Label2->setText(q("Veuillez choisir le serveur de téléchargement :"));
         ListBox2->show();
-        for (const ServerEntry& server : loadServerList(m_folder)) {
-            ListBox1->addItem(q(server.address));
-            ListBox2->addItem(q(server.name));
+        ServerList list = loadServerList(m_folder);
+        QStringList addresses, names;
+        for (const ServerEntry& server : list.servers) {
+            addresses.append(q(server.address));
+            names.append(q(server.name));
         }
+        ListBox1->addItems(addresses);
+        ListBox2->addItems(names);
         Button3->show();
         Button6->hide();
         // With no server listed there is nothing to fetch: only "Quitter" leads on.
@@ -173,6 +180,11 @@ void TForm1::Button6Click() {
         }
         Label1->setText(q("Pour poursuivre, cliquer sur \"Suivant\"."));
         Label1->show();
+        if (list.cutFrom > 0)
+            widgets::MessageBoxes::information(
+                this,
+                q(std::string(kServerListName) + " annonce " + std::to_string(list.cutFrom) +
+                  " serveurs : seuls les " + std::to_string(kServerListLimit) + " premiers sont proposés."));
     });
 }
 
@@ -190,7 +202,7 @@ void TForm1::Button3Click() {
         fetchVersionFile();
         if (!m_transferFailed) {
             clearPage();
-            m_version = loadVersionInfo(m_folder);
+            m_version = loadVersionInfo(m_workFolder);
             showVersionPage();
         }
         Button3->hide();
@@ -234,7 +246,7 @@ void TForm1::Button5Click() {
         moveTop(Label9, 182);
         Label9->setText(q("Progression :"));
         Button5->setEnabled(false);
-        QDir().mkpath(q(m_folder + kDownloadFolderName));
+        QDir().mkpath(q(m_workFolder + kDownloadFolderName));
         fetchSetup();
     });
 }
@@ -265,13 +277,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    platform::removeFile(m_folder + kVersionFileName);
+    platform::removeFile(m_workFolder + kVersionFileName);
     event->accept();
 }
 
 void TForm1::deleteSetupFile() {
-    if (platform::fileExists(m_folder + kSetupFileName))
-        platform::removeFile(m_folder + kSetupFileName);
+    if (platform::fileExists(m_workFolder + kSetupFileName))
+        platform::removeFile(m_workFolder + kSetupFileName);
 }
 
 void TForm1::prepareTransfer(const std::string& address, const std::string& target) {
@@ -279,7 +291,7 @@ void TForm1::prepareTransfer(const std::string& address, const std::string& targ
     m_request =
         HttpRequest{address, m_options.Edit1->text().toStdString(), m_options.Edit2->text().toStdString(),
                     m_options.Edit3->text().toStdString(), m_options.Edit4->text().toStdString()};
-    std::string path = m_folder + target;
+    std::string path = m_workFolder + target;
     // A file of an earlier run may carry a run permission; the new one starts without.
     platform::removeFile(path);
     try {
@@ -379,50 +391,49 @@ void TForm1::HttpCli1DocData() {
     ProgressBar1->setValue(static_cast<int>(std::min(received, announced) >> shift));
 }
 
-bool TForm1::verifiedDownload(const std::string& path) const {
-    try {
-        return sameDigest(sha256OfFile(path), m_version.sha256);
-    } catch (const platform::FileError&) {
-        return false;
-    }
-}
-
 void TForm1::tellWhereTheSetupIs() {
     widgets::MessageBoxes::information(
-        this, q("Pour installer " + m_settings.programName + ":\n" + m_folder + kSetupFileName));
+        this, q("Pour installer " + m_settings.programName + ":\n" + m_workFolder + kSetupFileName));
 }
 
 void TForm1::complete() {
-    std::string path = m_folder + kSetupFileName;
-    bool published = !platform::trimmed(m_version.sha256).empty();
-    bool whole = m_http.contentLength() == m_http.rcvdCount();
-    // A setup that does not match its published digest is no more use than a cut-off one.
-    if (whole && published && !verifiedDownload(path))
-        whole = false;
-    if (whole) {
-        platform::removeFile(m_folder + kStaleSetupFileName);
-        if (!published) {
-            // Nothing vouches for this file: it is left for the user, never started.
-            tellWhereTheSetupIs();
-        } else {
-            QFile::setPermissions(q(path), QFile::permissions(q(path)) | QFile::ExeOwner | QFile::ExeGroup |
-                                               QFile::ExeOther);
-            if (widgets::MessageBoxes::question(this, widgets::BoxKind::Plain,
-                                                q("Téléchargement Terminé, Voulez-vous executer le Setup")))
-                runSetup();
-            else
-                tellWhereTheSetupIs();
+    m_closeRequested = true;
+    std::string path = m_workFolder + kSetupFileName;
+    SetupTrust trust = SetupTrust::Mismatched;
+    std::string refusal;
+    if (m_http.contentLength() == m_http.rcvdCount()) {
+        try {
+            trust = judgeSetup(path, m_version, m_settings.publicKey);
+        } catch (const platform::UserError& e) {
+            refusal = e.what();
         }
-    } else {
+    }
+    if (trust == SetupTrust::Unsigned)
+        refusal = "Cette mise à jour n'est pas signée par l'éditeur : elle a été supprimée sans être lancée.";
+    if (trust == SetupTrust::Mismatched || trust == SetupTrust::Unsigned) {
         widgets::MessageBoxes::information(this, q("Erreur pendant le Téléchargement."));
         deleteSetupFile();
+        if (!refusal.empty())
+            widgets::MessageBoxes::error(this, q(refusal));
+        return;
     }
-    close();
+    platform::removeFile(m_workFolder + kStaleSetupFileName);
+    if (trust == SetupTrust::Unvouched) {
+        tellWhereTheSetupIs();
+        return;
+    }
+    QFile::setPermissions(q(path),
+                          QFile::permissions(q(path)) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    if (widgets::MessageBoxes::question(this, widgets::BoxKind::Plain,
+                                        q("Téléchargement Terminé, Voulez-vous executer le Setup")))
+        runSetup();
+    else
+        tellWhereTheSetupIs();
 }
 
 void TForm1::runSetup() {
     try {
-        platform::startDetached(m_folder + kSetupFileName, {""}, m_folder + kDownloadFolderName);
+        platform::startDetached(m_workFolder + kSetupFileName, {""}, m_workFolder + kDownloadFolderName);
     } catch (const platform::UserError& e) {
         widgets::MessageBoxes::error(this, q(e.what()));
     }

@@ -52,6 +52,8 @@ public:
     const UpdateSettings& settings() const { return m_settings; }
     const VersionInfo& versionInfo() const { return m_version; }
     const std::string& folder() const { return m_folder; }
+    // Where the version file and the download go.
+    const std::string& workFolder() const { return m_workFolder; }
     HttpClient& httpCli1() { return m_http; }
 
 protected:
@@ -67,7 +69,6 @@ private:
     void endTransfer(bool quietly);
     void showVersionPage();
     void complete();
-    bool verifiedDownload(const std::string& path) const;
     void tellWhereTheSetupIs();
     std::string article() const { return m_settings.articleDe ? "de " : "d' "; }
 
@@ -75,6 +76,7 @@ private:
     TForm3& m_about;
     std::string m_programPath;
     std::string m_folder;
+    std::string m_workFolder;
     UpdateSettings m_settings;
     VersionInfo m_version;
     HttpClient m_http;

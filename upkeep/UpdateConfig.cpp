@@ -1,10 +1,12 @@
 #include "UpdateConfig.h"
 
 #include "platform/FileError.h"
+#include "platform/Paths.h"
 #include "platform/Profile.h"
 
 #include <charconv>
 #include <limits>
+#include <optional>
 
 namespace upkeep {
 
@@ -33,6 +35,26 @@ bool parseInteger(const std::string& text, int base, std::int32_t& result) {
     return true;
 }
 
+// The values of prefix1 ... prefixN in one pass over the section; the first
+// of two equal keys counts, as in a look-up by key.
+std::vector<std::optional<std::string>> numberedValues(const platform::Profile& ini,
+                                                       const std::string& section, const std::string& prefix,
+                                                       std::size_t count) {
+    std::vector<std::optional<std::string>> values(count);
+    for (auto& [key, value] : ini.entries(section)) {
+        if (key.size() <= prefix.size() || !platform::equalsNoCase(key.substr(0, prefix.size()), prefix))
+            continue;
+        std::string digits = key.substr(prefix.size());
+        std::size_t index = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+        if (ec != std::errc() || end != digits.data() + digits.size() || digits[0] == '0' || index > count)
+            continue;
+        if (!values[index - 1])
+            values[index - 1] = std::move(value);
+    }
+    return values;
+}
+
 } // namespace
 
 std::string settingsFileName(const std::string& programFileName) {
@@ -59,22 +81,28 @@ UpdateSettings loadSettings(const std::string& folder, const std::string& progra
     s.proxyPort = ini.readString("Proxy", "Port", "");
     s.userName = ini.readString("Pass", "User", "");
     s.password = ini.readString("Pass", "Pass", "");
+    s.publicKey = ini.readString("Options", "Cle_Publique", "");
     return s;
 }
 
-std::vector<ServerEntry> loadServerList(const std::string& folder) {
+ServerList loadServerList(const std::string& folder) {
     platform::Profile ini(folder + kServerListName);
     std::string countText = ini.readString("Server", "Nb_Serv", "0");
     std::int32_t count = 0;
     if (!parseInteger(countText, 10, count))
         throw platform::UserError("'" + countText + "' n'est pas une valeur entière correcte");
-    std::vector<ServerEntry> servers;
-    for (std::int32_t i = 1; i <= count; ++i) {
-        std::string n = std::to_string(i);
-        servers.push_back(
-            {ini.readString("Server", "Serv" + n, "None"), ini.readString("Name", "Name" + n, "None")});
+    ServerList list;
+    if (count > kServerListLimit) {
+        list.cutFrom = count;
+        count = kServerListLimit;
     }
-    return servers;
+    std::size_t size = count > 0 ? static_cast<std::size_t>(count) : 0;
+    std::vector<std::optional<std::string>> addresses = numberedValues(ini, "Server", "Serv", size);
+    std::vector<std::optional<std::string>> names = numberedValues(ini, "Name", "Name", size);
+    list.servers.reserve(size);
+    for (std::size_t i = 0; i < size; ++i)
+        list.servers.push_back({addresses[i].value_or("None"), names[i].value_or("None")});
+    return list;
 }
 
 VersionInfo loadVersionInfo(const std::string& folder) {
@@ -85,6 +113,7 @@ VersionInfo loadVersionInfo(const std::string& folder) {
     v.latestVersion = ini.readString("Options", "Current_Version", "None");
     v.whatsNew = ini.readString("Options", "Whats_New", "None");
     v.sha256 = ini.readString("Options", "Sha256", "");
+    v.signature = ini.readString("Options", "Signature", "");
     return v;
 }
 

@@ -17,11 +17,22 @@ struct UpdateSettings {
     std::string proxyPort;
     std::string userName;
     std::string password;
+    // Base64 of the publisher's Ed25519 public key; with one, only a signed setup runs.
+    std::string publicKey;
 };
 
 struct ServerEntry {
     std::string address;
     std::string name;
+};
+
+// Far more servers than anyone scrolls through, few enough to list at once.
+inline constexpr std::int32_t kServerListLimit = 100000;
+
+struct ServerList {
+    std::vector<ServerEntry> servers;
+    // The count the file announces when it is more than kServerListLimit; 0 otherwise.
+    std::int32_t cutFrom = 0;
 };
 
 // What the downloaded version file announces.
@@ -32,6 +43,8 @@ struct VersionInfo {
     std::string whatsNew = "None";
     // Hex SHA-256 of the setup program; empty when the publisher gives none.
     std::string sha256;
+    // Base64 Ed25519 signature of the setup program's bytes; empty when absent.
+    std::string signature;
 };
 
 inline constexpr const char* kServerListName = "server.ini";
@@ -45,8 +58,9 @@ std::string settingsFileName(const std::string& programFileName);
 
 // folder ends with "/".
 UpdateSettings loadSettings(const std::string& folder, const std::string& programFileName);
+// Reads each section once, so the time grows with the file's size alone.
 // Throws platform::UserError when the server count is not a whole number.
-std::vector<ServerEntry> loadServerList(const std::string& folder);
+ServerList loadServerList(const std::string& folder);
 VersionInfo loadVersionInfo(const std::string& folder);
 
 // Plain byte order: "1.9" is newer than "1.10".

@@ -1,4 +1,5 @@
 #include "QtApp.h"
+#include "ReadAll.h"
 #include "TestServer.h"
 #include "TlsServer.h"
 
@@ -11,11 +12,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 
 using upkeep::HttpClient;
 using upkeep::HttpError;
 using upkeep::HttpRequest;
+using upkeep::test::readAll;
 using upkeep::test::Reply;
 using upkeep::test::TestServer;
 
@@ -23,13 +24,6 @@ namespace {
 
 const std::string kHead = "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"
                           "User-Agent: Mozilla/3.0 (compatible)\r\n";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct Outcome {
     std::optional<HttpError> error;
@@ -100,6 +94,9 @@ TEST_F(HttpClientTest, ReportsEachFailureWithItsCodeAndPhrase) {
     TestServer server([](const std::string& request) {
         if (request.starts_with("GET /absent"))
             return Reply{TestServer::answer(404, "Not Found", "<html>absent</html>")};
+        if (request.starts_with("GET /long-header"))
+            return Reply{TestServer::answer(200, "OK", "[Options]\r\n",
+                                            "X-Long: " + std::string(1 << 20, 'a') + "\r\n")};
         return Reply{TestServer::answer(503, "Service Unavailable", "")};
     });
     const std::string closed = "http://127.0.0.1:" + std::to_string(TestServer::closedPort()) + "/upkeep.upk";
@@ -113,6 +110,7 @@ TEST_F(HttpClientTest, ReportsEachFailureWithItsCodeAndPhrase) {
         {{"http://maj.kerf.invalid/upkeep.upk"}, 404, "can't resolve hostname to IP address"},
         {{"None"}, 404, "can't resolve hostname to IP address"},
         {{closed}, 404, "Connection refused (Error #111)"},
+        {{server.base() + "/long-header"}, 404, "en-tête de réponse trop long"},
         {{server.base() + "/a", "proxy.kerf.invalid:3128"}, 404, "can't resolve hostname to IP address"},
         {{server.base() + "/a", "127.0.0.1", ""}, 404, "can't connect: Invalid argument (Error #22)"},
     };

@@ -1,6 +1,6 @@
 #include "upkeep/UpdateConfig.h"
 #include "platform/FileError.h"
-#include "upkeep/Sha256.h"
+#include "upkeep/crypto/Sha256.h"
 
 #include <QTemporaryDir>
 #include <fstream>
@@ -27,7 +27,7 @@ TEST_F(ConfigTest, ReadsEveryLocalSettingAndItsDefaults) {
     write("upkeep.INI",
           "[options]\r\nserver_file=http://maj.example/upkeep.upk\r\nProgram_Name=Kerf\r\n"
           "Current_Version=1.80\r\nDe=0\r\nImage=side.bmp\r\n[Proxy]\r\nHost=proxy\r\nPort=3128\r\n"
-          "[Pass]\r\nUser=jean\r\nPass=secret\r\n");
+          "[Pass]\r\nUser=jean\r\nPass=secret\r\n[Options]\r\nCle_Publique=MCow\r\n");
     UpdateSettings s = loadSettings(folder(), "upkeep.exe");
     EXPECT_EQ(s.serverFile, "http://maj.example/upkeep.upk");
     EXPECT_EQ(s.programName, "Kerf");
@@ -38,13 +38,16 @@ TEST_F(ConfigTest, ReadsEveryLocalSettingAndItsDefaults) {
     EXPECT_EQ(s.proxyPort, "3128");
     EXPECT_EQ(s.userName, "jean");
     EXPECT_EQ(s.password, "secret");
+    EXPECT_EQ(s.publicKey, "MCow");
 
     UpdateSettings none = loadSettings(folder(), "absent.exe");
     EXPECT_EQ(none.serverFile, "None");
     EXPECT_EQ(none.programName, "None");
     EXPECT_EQ(none.currentVersion, "None");
     EXPECT_TRUE(none.articleDe);
-    EXPECT_EQ(none.imageFile + none.proxyHost + none.proxyPort + none.userName + none.password, "");
+    EXPECT_EQ(none.imageFile + none.proxyHost + none.proxyPort + none.userName + none.password +
+                  none.publicKey,
+              "");
 }
 
 TEST_F(ConfigTest, DeFlagIsAnIntegerWithHexadecimalForm) {
@@ -61,7 +64,7 @@ TEST_F(ConfigTest, DeFlagIsAnIntegerWithHexadecimalForm) {
 TEST_F(ConfigTest, ServerListPairsAddressesAndNamesInIndexOrder) {
     write("server.ini",
           "[Server]\nNb_Serv=2\nServ1=http://a/upkeep.upk\nServ2=http://b/upkeep.upk\n[Name]\nName1=Paris\n");
-    auto servers = loadServerList(folder());
+    auto servers = loadServerList(folder()).servers;
     ASSERT_EQ(servers.size(), 2u);
     EXPECT_EQ(servers[0].address, "http://a/upkeep.upk");
     EXPECT_EQ(servers[0].name, "Paris");
@@ -70,14 +73,39 @@ TEST_F(ConfigTest, ServerListPairsAddressesAndNamesInIndexOrder) {
 
     for (const char* count : {"0", "-1", "-2147483648"}) {
         write("server.ini", std::string("[Server]\nNb_Serv=") + count + "\nServ1=http://a\n");
-        EXPECT_TRUE(loadServerList(folder()).empty()) << count;
+        EXPECT_TRUE(loadServerList(folder()).servers.empty()) << count;
     }
     write("server.ini", "[Server]\nServ1=http://a\n");
-    EXPECT_TRUE(loadServerList(folder()).empty());
+    EXPECT_TRUE(loadServerList(folder()).servers.empty());
     write("server.ini", "[Server]\nNb_Serv=11\n");
-    auto eleven = loadServerList(folder());
+    auto eleven = loadServerList(folder()).servers;
     ASSERT_EQ(eleven.size(), 11u);
     EXPECT_EQ(eleven[10].address, "None");
+}
+
+TEST_F(ConfigTest, ServerEntriesAreFoundAsALookUpByKeyWouldFindThem) {
+    // Case ignored, the first of two equal keys wins, a second [Server] section counts,
+    // and keys that only look numbered (Serv01, Serv+2, Serv3x) are other keys.
+    write("server.ini", "[server]\nNB_SERV=3\nSERV2=http://first\nServ01=http://zero\nserv2=http://second\n"
+                        "Serv+2=x\nServ3x=y\n[Name]\nname3=Lyon\n[Server]\nServ3=http://third\nServ1=z\n");
+    auto servers = loadServerList(folder()).servers;
+    ASSERT_EQ(servers.size(), 3u);
+    EXPECT_EQ(servers[0].address, "z");
+    EXPECT_EQ(servers[1].address, "http://first");
+    EXPECT_EQ(servers[2].address, "http://third");
+    EXPECT_EQ(servers[2].name, "Lyon");
+}
+
+TEST_F(ConfigTest, AHugeServerCountIsCutToWhatTheListShows) {
+    write("server.ini", "[Server]\nNb_Serv=10000000\nServ1=http://a\n");
+    ServerList list = loadServerList(folder());
+    EXPECT_EQ(list.cutFrom, 10000000);
+    ASSERT_EQ(list.servers.size(), static_cast<std::size_t>(kServerListLimit));
+    EXPECT_EQ(list.servers[0].address, "http://a");
+    EXPECT_EQ(list.servers.back().address, "None");
+
+    write("server.ini", "[Server]\nNb_Serv=" + std::to_string(kServerListLimit) + "\n");
+    EXPECT_EQ(loadServerList(folder()).cutFrom, 0);
 }
 
 TEST_F(ConfigTest, ABadServerCountIsAnIntegerConversionError) {
@@ -94,19 +122,21 @@ TEST_F(ConfigTest, ABadServerCountIsAnIntegerConversionError) {
 }
 
 TEST_F(ConfigTest, VersionFileReadsAllDefaultsWhenItIsNoIniText) {
-    write("upkeep.upk", "[Options]\nServer_Update=http://maj/setup.exe\nProgram_Name=Kerf 1.90\n"
-                        "Current_Version=1.90\nWhats_New=Plus rapide\nSha256=ABC\nServer_File=ignored\n");
+    write("upkeep.upk",
+          "[Options]\nServer_Update=http://maj/setup.exe\nProgram_Name=Kerf 1.90\n"
+          "Current_Version=1.90\nWhats_New=Plus rapide\nSha256=ABC\nSignature=c2ln\nServer_File=ignored\n");
     VersionInfo v = loadVersionInfo(folder());
     EXPECT_EQ(v.setupAddress, "http://maj/setup.exe");
     EXPECT_EQ(v.programName, "Kerf 1.90");
     EXPECT_EQ(v.latestVersion, "1.90");
     EXPECT_EQ(v.whatsNew, "Plus rapide");
     EXPECT_EQ(v.sha256, "ABC");
+    EXPECT_EQ(v.signature, "c2ln");
 
     write("upkeep.upk", "<html><body>Not here</body></html>");
     VersionInfo html = loadVersionInfo(folder());
     EXPECT_EQ(html.setupAddress + html.programName + html.latestVersion + html.whatsNew, "NoneNoneNoneNone");
-    EXPECT_EQ(html.sha256, "");
+    EXPECT_EQ(html.sha256 + html.signature, "");
 }
 
 TEST(VersionOrder, IsPlainByteOrder) {

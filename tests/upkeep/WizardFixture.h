@@ -1,12 +1,13 @@
 #pragma once
 
 #include "QtApp.h"
+#include "ReadAll.h"
 #include "TestServer.h"
 
-#include "upkeep/Sha256.h"
 #include "upkeep/TForm1.h"
 #include "upkeep/TForm2.h"
 #include "upkeep/TForm3.h"
+#include "upkeep/crypto/Sha256.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QTemporaryDir>
@@ -14,16 +15,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sstream>
 
 namespace upkeep::test {
-
-inline std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Stands in for the setup program: it tells where it was started.
 inline const std::string kSetup = "#!/bin/sh\npwd > ../marker\n";
@@ -93,8 +86,9 @@ protected:
         return ok;
     }
 
-    void startWith(Publisher& publisher, std::deque<bool> answers = {}) {
-        settings("Server_File=" + publisher.url() + "\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n");
+    void startWith(Publisher& publisher, std::deque<bool> answers = {}, const std::string& moreOptions = {}) {
+        settings("Server_File=" + publisher.url() + "\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n" +
+                 moreOptions);
         ASSERT_TRUE(start(std::move(answers)));
     }
 

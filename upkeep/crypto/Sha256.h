@@ -1,12 +1,14 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
+
+struct evp_md_ctx_st;
 
 namespace upkeep {
 
+// SHA-256 by libcrypto, fed in pieces.
 class Sha256 {
 public:
     Sha256();
@@ -16,12 +18,10 @@ public:
     std::string finishHex();
 
 private:
-    void compress(const std::uint8_t* block);
-
-    std::array<std::uint32_t, 8> m_state;
-    std::array<std::uint8_t, 64> m_block{};
-    std::size_t m_used = 0;
-    std::uint64_t m_totalBytes = 0;
+    struct Free {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, Free> m_context;
 };
 
 // Digest of a whole file; throws platform::FileError.
