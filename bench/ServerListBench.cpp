@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
         std::ofstream ini(folder + "server.ini", std::ios::binary);
         ini << "[Server]\r\nNb_Serv=" << count << "\r\n";
         for (int i = 1; i <= count; ++i)
-            ini << "Serv" << i << "=http://miroir" << i << ".kerf.example/maj/upkeep.upk\r\n";
+            ini << "Serv" << i << "=http://m" << i << "/u\r\n";
         ini << "[Name]\r\n";
         for (int i = 1; i <= count; ++i)
-            ini << "Name" << i << "=Miroir numéro " << i << "\r\n";
+            ini << "Name" << i << "=M" << i << "\r\n";
     }
     std::vector<double> seconds;
     for (int run = 0; run < runs; ++run) {

@@ -87,6 +87,10 @@ UpdateSettings loadSettings(const std::string& folder, const std::string& progra
 
 ServerList loadServerList(const std::string& folder) {
     platform::Profile ini(folder + kServerListName);
+    // Read as empty, a file too large would offer no server and say nothing.
+    if (ini.oversized())
+        throw platform::UserError(std::string("Le fichier ") + kServerListName + " dépasse " +
+                                  std::to_string(platform::Profile::kMaxBytes >> 20) + " Mo : il n'est pas lu.");
     std::string countText = ini.readString("Server", "Nb_Serv", "0");
     std::int32_t count = 0;
     if (!parseInteger(countText, 10, count))

@@ -108,6 +108,16 @@ TEST_F(ConfigTest, AHugeServerCountIsCutToWhatTheListShows) {
     EXPECT_EQ(loadServerList(folder()).cutFrom, 0);
 }
 
+TEST_F(ConfigTest, AServerListTooLargeToReadIsReported) {
+    write("server.ini", "[Server]\nNb_Serv=1\nServ1=http://a\n;" + std::string(1 << 20, ' ') + "\n");
+    try {
+        loadServerList(folder());
+        ADD_FAILURE();
+    } catch (const platform::UserError& e) {
+        EXPECT_EQ(std::string(e.what()), "Le fichier server.ini dépasse 1 Mo : il n'est pas lu.");
+    }
+}
+
 TEST_F(ConfigTest, ABadServerCountIsAnIntegerConversionError) {
     for (const char* count : {"abc", "2x", "", "99999999999", "2147483648", "-2147483649"}) {
         write("server.ini", std::string("[Server]\nNb_Serv=") + count + "\n");
