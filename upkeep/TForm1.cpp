@@ -397,6 +397,7 @@ void TForm1::tellWhereTheSetupIs() {
 }
 
 void TForm1::complete() {
+    // The window closes once the handler's last box has been answered.
     m_closeRequested = true;
     std::string path = m_workFolder + kSetupFileName;
     SetupTrust trust = SetupTrust::Mismatched;
