@@ -1,11 +1,5 @@
 #include "DesktopEntry.h"
 
-#include "platform/FileError.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
-
 namespace kerf {
 
 namespace {
@@ -15,11 +9,20 @@ std::string escapeValue(const std::string& value) {
     std::string out;
     for (char c : value) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     if (!out.empty() && out.front() == ' ')
@@ -41,21 +44,30 @@ std::string execArgument(const std::string& argument) {
     return out + '"';
 }
 
-std::string desktopEntryText(const DesktopKeys& keys) {
-    std::string text = "[Desktop Entry]\n";
+std::string shellWord(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + '\'';
+}
+
+std::string execProgram(const std::string& programPath) {
+    if (programPath.find('%') == std::string::npos)
+        return execArgument(programPath);
+    // GLib refuses an entry whose first word, read before "%%" becomes "%",
+    // names no file; the shell in front takes the program as an argument.
+    return "/bin/sh -c " + execArgument("exec \"$0\" \"$@\"") + ' ' + execArgument(programPath);
+}
+
+std::string keyFileGroup(const std::string& group, const DesktopKeys& keys) {
+    std::string text = '[' + group + "]\n";
     for (const auto& [key, value] : keys)
         text += key + '=' + escapeValue(value) + '\n';
     return text;
 }
 
-void writeWholeFile(const std::string& path, const std::string& text) {
-    const QString name = QString::fromStdString(path);
-    QSaveFile file(name);
-    bool ok = QDir().mkpath(QFileInfo(name).absolutePath()) && file.open(QIODevice::WriteOnly) &&
-              file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-              file.commit();
-    if (!ok)
-        throw platform::UserError("Echec à l'écriture du fichier " + path);
+std::string desktopEntryText(const DesktopKeys& keys) {
+    return keyFileGroup("Desktop Entry", keys);
 }
 
 } // namespace kerf

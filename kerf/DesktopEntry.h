@@ -13,11 +13,15 @@ using DesktopKeys = std::vector<std::pair<std::string, std::string>>;
 // in it reach the program unchanged as a single argument.
 std::string execArgument(const std::string& argument);
 
-// The file text of a [Desktop Entry] group holding the keys in order.
-std::string desktopEntryText(const DesktopKeys& keys);
+// One word for the shell's parser, in single quotes, whatever it holds.
+std::string shellWord(const std::string& text);
 
-// Writes a whole file at once (new file renamed over the old), making its
-// folders; throws platform::UserError when it cannot.
-void writeWholeFile(const std::string& path, const std::string& text);
+// The Exec words that start the program, whatever its folder holds.
+std::string execProgram(const std::string& programPath);
+
+// The text of a key-file group holding the keys in order, values escaped.
+std::string keyFileGroup(const std::string& group, const DesktopKeys& keys);
+// The file text of a [Desktop Entry] group.
+std::string desktopEntryText(const DesktopKeys& keys);
 
 } // namespace kerf

@@ -2,18 +2,14 @@
 
 #include "DesktopEntry.h"
 #include "Icons.h"
+#include "MadeFiles.h"
 #include "MimeDefaults.h"
 #include "XdgFolders.h"
 #include "platform/FileError.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QIcon>
 #include <QPixmap>
-#include <QProcess>
-#include <QStandardPaths>
-
-#include <cstdio>
 
 namespace kerf {
 
@@ -27,33 +23,6 @@ std::string mimeFolder() {
     return dataHome() + "/mime";
 }
 
-// The desktop's caches follow our files when their tools are installed;
-// without them the files alone still work, only later.
-void runIfInstalled(const QString& tool, const std::string& folder) {
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (program.isEmpty() || !QFileInfo::exists(QString::fromStdString(folder)))
-        return;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(program, {QString::fromStdString(folder)});
-    process.waitForFinished(30000);
-}
-
-void refreshApplications() {
-    runIfInstalled("update-desktop-database", applicationsFolder());
-}
-
-void refreshMimeDatabase() {
-    // The database is derived from the packages; with none left it describes nothing.
-    QDir packages(QString::fromStdString(mimeFolder() + "/packages"));
-    if (packages.exists() && packages.isEmpty()) {
-        QDir(QString::fromStdString(mimeFolder())).removeRecursively();
-        return;
-    }
-    runIfInstalled("update-mime-database", mimeFolder());
-}
-
 const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
 <mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">
   <mime-type type="application/x-kerf-script">
@@ -65,11 +34,16 @@ const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
 </mime-info>
 )";
 
-} // namespace
-
-std::string contextVerbEntryPath() {
-    return applicationsFolder() + "/" + kContextVerbDesktopId;
+std::string iconPng() {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!icon("kerf").pixmap(48, 48).save(&buffer, "PNG"))
+        throw platform::UserError("Echec à l'écriture du fichier " + scriptIconPath());
+    return bytes.toStdString();
 }
+
+} // namespace
 
 std::string scriptTypeEntryPath() {
     return applicationsFolder() + "/" + kScriptTypeDesktopId;
@@ -83,47 +57,23 @@ std::string scriptIconPath() {
     return dataHome() + "/icons/hicolor/48x48/mimetypes/application-x-kerf-script.png";
 }
 
-void installContextVerbEntry(const std::string& programPath) {
-    writeWholeFile(contextVerbEntryPath(), desktopEntryText({
-                                               {"Type", "Application"},
-                                               {"Version", "1.0"},
-                                               {"Name", "Utiliser Kerf"},
-                                               {"Comment", "Découper ce fichier, ou le regrouper depuis son script"},
-                                               {"Exec", execArgument(programPath) + " %f"},
-                                               // Every file is an octet stream to the desktop.
-                                               {"MimeType", "application/octet-stream;"},
-                                               {"Terminal", "false"},
-                                           }));
-    refreshApplications();
-}
-
 void installScriptTypeEntries(const std::string& programPath) {
-    writeWholeFile(scriptMimePackagePath(), kMimePackage);
-    refreshMimeDatabase();
-
-    const std::string iconPath = scriptIconPath();
-    const QString iconFile = QString::fromStdString(iconPath);
-    if (!QDir().mkpath(QFileInfo(iconFile).absolutePath()) || !icon("kerf").pixmap(48, 48).save(iconFile, "PNG"))
-        throw platform::UserError("Echec à l'écriture du fichier " + iconPath);
-
-    writeWholeFile(scriptTypeEntryPath(), desktopEntryText({
-                                              {"Type", "Application"},
-                                              {"Version", "1.0"},
-                                              {"Name", "Kerf"},
-                                              {"Comment", "Regrouper un fichier depuis son script"},
-                                              {"Exec", execArgument(programPath) + " %f"},
-                                              {"Icon", iconPath},
-                                              {"MimeType", std::string(kScriptMimeType) + ';'},
-                                              {"NoDisplay", "true"},
-                                              {"Terminal", "false"},
-                                          }));
-    refreshApplications();
+    writeMadeFile(scriptMimePackagePath(), kMimePackage);
+    runCacheTool("update-mime-database", mimeFolder());
+    writeMadeFile(scriptIconPath(), iconPng());
+    writeMadeFile(scriptTypeEntryPath(), desktopEntryText({
+                                             {"Type", "Application"},
+                                             {"Version", "1.0"},
+                                             {"Name", "Kerf"},
+                                             {"Comment", "Regrouper un fichier depuis son script"},
+                                             {"Exec", execProgram(programPath) + " %f"},
+                                             {"Icon", scriptIconPath()},
+                                             {"MimeType", std::string(kScriptMimeType) + ';'},
+                                             {"NoDisplay", "true"},
+                                             {"Terminal", "false"},
+                                         }));
+    runCacheTool("update-desktop-database", applicationsFolder());
     setDefaultApplication(kScriptMimeType, kScriptTypeDesktopId);
-}
-
-void removeContextVerbEntry() {
-    if (std::remove(contextVerbEntryPath().c_str()) == 0)
-        refreshApplications();
 }
 
 void removeScriptTypeEntries() {
@@ -132,11 +82,11 @@ void removeScriptTypeEntries() {
     } catch (const platform::UserError&) {
         // A list that cannot be rewritten keeps naming an entry that is about to go.
     }
-    if (std::remove(scriptTypeEntryPath().c_str()) == 0)
-        refreshApplications();
-    removeWithEmptyFolders(scriptIconPath(), dataHome());
-    if (std::remove(scriptMimePackagePath().c_str()) == 0)
-        refreshMimeDatabase();
+    removeMadeFile(scriptTypeEntryPath());
+    undoCacheTool("update-desktop-database", applicationsFolder(), applicationsFolder() + "/mimeinfo.cache");
+    removeMadeFile(scriptIconPath());
+    removeMadeFile(scriptMimePackagePath());
+    undoCacheTool("update-mime-database", mimeFolder(), mimeFolder() + "/mime.cache");
 }
 
 } // namespace kerf

@@ -1,10 +1,9 @@
 #include "MimeDefaults.h"
 
-#include "DesktopEntry.h"
+#include "MadeFiles.h"
 #include "XdgFolders.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -28,14 +27,27 @@ bool isSectionHeader(const std::string& line) {
     return !t.empty() && t.front() == '[';
 }
 
+// The file's lines, kept byte for byte so that taking our line out gives back
+// the file the user had, a last line without a line break included.
 struct MimeApps {
     std::vector<std::string> lines;
+    bool lastLineEnded = true;
 
     static MimeApps load() {
         MimeApps apps;
         std::ifstream in(mimeAppsPath(), std::ios::binary);
-        for (std::string line; std::getline(in, line);)
-            apps.lines.push_back(line);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) {
+                apps.lines.push_back(text.substr(start));
+                apps.lastLineEnded = false;
+                break;
+            }
+            apps.lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
         return apps;
     }
 
@@ -62,15 +74,14 @@ struct MimeApps {
     }
 
     void save() const {
-        bool empty = std::all_of(lines.begin(), lines.end(), [](const auto& l) { return trimmed(l).empty(); });
-        if (empty) {
-            std::remove(mimeAppsPath().c_str());
+        if (lines.empty() && wasMade(mimeAppsPath())) {
+            removeMadeFile(mimeAppsPath());
             return;
         }
         std::string text;
-        for (const auto& line : lines)
-            text += line + '\n';
-        writeWholeFile(mimeAppsPath(), text);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += lines[i] + (i + 1 < lines.size() || lastLineEnded ? "\n" : "");
+        writeMadeFile(mimeAppsPath(), text);
     }
 };
 
@@ -93,8 +104,6 @@ void setDefaultApplication(const std::string& mimeType, const std::string& deskt
             apps.lines.insert(apps.lines.begin() + static_cast<std::ptrdiff_t>(end), line);
         }
     } else {
-        if (!apps.lines.empty() && !trimmed(apps.lines.back()).empty())
-            apps.lines.emplace_back();
         apps.lines.push_back(kSection);
         apps.lines.push_back(line);
     }

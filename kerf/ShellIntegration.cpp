@@ -1,7 +1,9 @@
 #include "ShellIntegration.h"
 
 #include "DesktopEntry.h"
+#include "FileManagerActions.h"
 #include "FreedesktopShell.h"
+#include "MadeFiles.h"
 #include "Settings.h"
 #include "XdgFolders.h"
 #include "platform/FileSystem.h"
@@ -9,8 +11,6 @@
 
 #include <QDir>
 #include <QString>
-
-#include <cstdio>
 
 namespace kerf {
 
@@ -55,12 +55,12 @@ void registerContextVerb(const std::string& programPath) {
     registryWriteText(kClasses, "*\\shell\\Kerf", "", "&Utiliser Kerf");
     registryWriteText(kClasses, "*\\shell\\Kerf\\command", "", openCommand(programPath));
     registryWriteText(kClasses, "\\Unknown\\shell", "", "openas");
-    installContextVerbEntry(programPath);
+    installFileManagerActions(programPath);
 }
 
 void unregisterContextVerb() {
     registryEraseKey(kClasses, "*\\shell\\Kerf");
-    removeContextVerbEntry();
+    removeFileManagerActions();
     registryWriteText(kClasses, "\\Unknown\\shell", "", "");
 }
 
@@ -92,7 +92,8 @@ std::string sendToFolder() {
     return folder.back() == '/' ? folder : folder + '/';
 }
 
-void createShellLink(const std::string& targetPath, const std::string& arguments, const std::string& linkPath) {
+void createShellLink(const std::string& targetPath, const std::string& arguments,
+                     const std::string& linkPath) {
     std::string path = linkPath;
     const std::string name = platform::fileNameOf(path);
     const auto dot = name.rfind('.');
@@ -102,17 +103,17 @@ void createShellLink(const std::string& targetPath, const std::string& arguments
         path += ".desktop";
     }
     const std::string target = existingSpelling(targetPath);
-    std::string exec = execArgument(target);
+    std::string exec = execProgram(target);
     if (!arguments.empty())
         exec += ' ' + execArgument(arguments);
-    writeWholeFile(path, desktopEntryText({
-                             {"Type", "Application"},
-                             {"Version", "1.0"},
-                             {"Name", withoutExtension(platform::fileNameOf(path))},
-                             {"Exec", exec + " %F"},
-                             {"Path", platform::directoryOf(target)},
-                             {"Terminal", "false"},
-                         }));
+    writeMadeFile(path, desktopEntryText({
+                            {"Type", "Application"},
+                            {"Version", "1.0"},
+                            {"Name", withoutExtension(platform::fileNameOf(path))},
+                            {"Exec", exec + " %F"},
+                            {"Path", platform::directoryOf(target)},
+                            {"Terminal", "false"},
+                        }));
 }
 
 std::string sendToLinkPath(const std::string& programPath) {
@@ -124,11 +125,7 @@ void addSendToLink(const std::string& programPath) {
 }
 
 void removeSendToLink(const std::string& programPath) {
-    // The default folder was made for the link; a folder the user chose stays.
-    if (sendToFolder() == defaultSendToFolder())
-        removeWithEmptyFolders(sendToLinkPath(programPath), dataHome());
-    else
-        std::remove(sendToLinkPath(programPath).c_str());
+    removeMadeFile(sendToLinkPath(programPath));
 }
 
 bool sendToLinkExists(const std::string& programPath) {

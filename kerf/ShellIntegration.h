@@ -6,7 +6,7 @@ namespace kerf {
 
 // The three shell registrations the options dialog switches: the entries of the
 // classes root, and beside them what a Linux file manager reads
-// (FreedesktopShell.h) and the Send To folder. A program path is the
+// (FileManagerActions.h, FreedesktopShell.h) and the Send To folder. A program path is the
 // program's folder followed by its fixed file name.
 
 // "\"<program>\" \"%1\"": the command the shell runs on the chosen file.
@@ -34,7 +34,8 @@ std::string sendToFolder();
 // Writes a desktop entry starting the target with the chosen files, one
 // argument each; a link name not ending in ".desktop" gets that extension in
 // place of its own. Throws platform::UserError when the file cannot be written.
-void createShellLink(const std::string& targetPath, const std::string& arguments, const std::string& linkPath);
+void createShellLink(const std::string& targetPath, const std::string& arguments,
+                     const std::string& linkPath);
 // The link is named after the program file ("Kerf.exe" gives "Kerf.desktop").
 void addSendToLink(const std::string& programPath);
 // Silent when the link is absent or cannot be deleted.

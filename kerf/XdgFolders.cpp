@@ -1,8 +1,8 @@
 #include "XdgFolders.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
+#include <sstream>
 #include <unistd.h>
 
 namespace kerf {
@@ -32,13 +32,14 @@ std::string configHome() {
     return xdgFolder("XDG_CONFIG_HOME", "/.config");
 }
 
-void removeWithEmptyFolders(const std::string& file, const std::string& top) {
-    if (std::remove(file.c_str()) != 0)
-        return;
-    std::string folder = file.substr(0, file.rfind('/'));
-    while (folder.size() > top.size() && folder.compare(0, top.size() + 1, top + '/') == 0 &&
-           ::rmdir(folder.c_str()) == 0)
-        folder.erase(folder.rfind('/'));
+std::vector<std::string> configDirs() {
+    const char* value = std::getenv("XDG_CONFIG_DIRS");
+    std::vector<std::string> dirs;
+    std::stringstream list(value && *value ? value : "/etc/xdg");
+    for (std::string dir; std::getline(list, dir, ':');)
+        if (!dir.empty() && dir[0] == '/')
+            dirs.push_back(dir);
+    return dirs;
 }
 
 } // namespace kerf

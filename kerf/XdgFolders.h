@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kerf {
 
@@ -8,9 +9,7 @@ namespace kerf {
 std::string dataHome();
 // $XDG_CONFIG_HOME, or ~/.config likewise.
 std::string configHome();
-
-// Deletes a file, then each folder above it left empty, up to but not
-// including `top`; silent when it cannot.
-void removeWithEmptyFolders(const std::string& file, const std::string& top);
+// $XDG_CONFIG_DIRS in order of preference, or /etc/xdg.
+std::vector<std::string> configDirs();
 
 } // namespace kerf

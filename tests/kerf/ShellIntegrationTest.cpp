@@ -1,8 +1,10 @@
+#include "kerf/ShellIntegration.h"
 #include "kerf/DesktopEntry.h"
+#include "kerf/FileManagerActions.h"
 #include "kerf/FreedesktopShell.h"
 #include "kerf/MimeDefaults.h"
 #include "kerf/Settings.h"
-#include "kerf/ShellIntegration.h"
+#include "kerf/ThunarActions.h"
 #include "platform/FileError.h"
 
 #include "TestApp.h"
@@ -10,9 +12,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -39,8 +43,9 @@ std::optional<std::string> classesDefault(const std::string& key) {
 }
 
 // Runs a freedesktop tool; nothing when it is not installed.
-std::optional<QString> run(const QString& tool, const QStringList& arguments,
-                           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+std::optional<QString>
+run(const QString& tool, const QStringList& arguments,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return std::nullopt;
@@ -91,37 +96,103 @@ protected:
     fs::path m_data;
 };
 
-TEST_F(ShellIntegrationTest, ContextVerbOnThenOffLeavesAnEmptyUnknownShell) {
+const char* kUserThunarActions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+                                 "\t<icon>utilities-terminal</icon>\n\t<name>Terminal ici</name>\n"
+                                 "\t<unique-id>1-1</unique-id>\n\t<command>exo-open %f</command>\n"
+                                 "\t<patterns>*</patterns>\n\t<directories/>\n</action>\n</actions>\n";
+
+// The action names of a uca.xml, which must parse as XML.
+std::vector<std::string> thunarActionNames(const fs::path& file) {
+    QXmlStreamReader xml(QString::fromStdString(slurp(file)));
+    std::vector<std::string> names;
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("name"))
+            names.push_back(xml.readElementText().toStdString());
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    return names;
+}
+
+TEST_F(ShellIntegrationTest, ContextVerbIsEachFileManagersMenuItem) {
     kerf::registryWriteText(RegistryRoot::ClassesRoot, "Unknown\\shell", "", "earlier");
-    spit(m_data / "applications/other.desktop", "[Desktop Entry]\nName=Other\n");
-    const std::string program = "/opt/Mes Programmes/kerf.exe";
+    spit(kerf::thunarActionsPath(), kUserThunarActions);
+    const std::string program = fakeProgram();
 
     kerf::registerContextVerb(program);
     const std::pair<const char*, std::string> entries[] = {
         {"*\\shell\\Kerf", "&Utiliser Kerf"},
-        {"*\\shell\\Kerf\\command", "\"/opt/Mes Programmes/kerf.exe\" \"%1\""},
+        {"*\\shell\\Kerf\\command", "\"" + program + "\" \"%1\""},
         {"\\Unknown\\shell", "openas"},
     };
     for (const auto& [key, text] : entries)
         EXPECT_EQ(classesDefault(key), text) << key;
     EXPECT_TRUE(kerf::contextVerbRegistered());
-    EXPECT_EQ(slurp(kerf::contextVerbEntryPath()),
-              "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Utiliser Kerf\n"
-              "Comment=Découper ce fichier, ou le regrouper depuis son script\n"
-              "Exec=\"/opt/Mes Programmes/kerf.exe\" %f\n"
-              "MimeType=application/octet-stream;\nTerminal=false\n");
-    expectValid(kerf::contextVerbEntryPath());
+
+    // KDE's own keys are outside the desktop entry checker's knowledge; nothing else may be wrong.
+    if (auto problems =
+            run("desktop-file-validate", {QString::fromStdString(kerf::dolphinServiceMenuPath())})) {
+        for (const QString& line : problems->split('\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.contains("\"Service\"") ||
+                        line.contains("\"all\" is an unregistered media type"))
+                << line.toStdString();
+    }
+    const std::string serviceMenu = slurp(kerf::dolphinServiceMenuPath());
+    EXPECT_NE(serviceMenu.find("\nMimeType=all/allfiles;\n"), std::string::npos) << serviceMenu;
+    EXPECT_NE(serviceMenu.find("\n[Desktop Action utiliserKerf]\nName=&Utiliser Kerf\nExec="),
+              std::string::npos);
+
+    EXPECT_EQ(
+        slurp(kerf::nemoActionPath()),
+        "[Nemo Action]\nName=Utiliser Kerf\nComment=Découper ce fichier, ou le regrouper depuis son script\n"
+        "Exec='" +
+            kerf::nemoLauncherPath() + "' %F\nSelection=s\nExtensions=nodirs;\nQuote=double\n");
+    EXPECT_EQ(thunarActionNames(kerf::thunarActionsPath()),
+              (std::vector<std::string>{"Terminal ici", "Utiliser Kerf"}));
+
+    // The scripts folders' entries, run as the file managers run them, reach the program.
+    for (const auto& script :
+         {kerf::nautilusScriptPath(), kerf::cajaScriptPath(), kerf::nemoLauncherPath()}) {
+        EXPECT_TRUE((fs::status(script).permissions() & fs::perms::owner_exec) != fs::perms::none) << script;
+        fs::remove(m_home / "arguments.txt");
+        QProcess::execute(QString::fromStdString(script), {"mon film.avi"});
+        EXPECT_EQ(slurp(m_home / "arguments.txt"), "mon film.avi\n") << script;
+    }
 
     kerf::unregisterContextVerb();
     EXPECT_FALSE(platform::Registry(RegistryRoot::ClassesRoot).keyExists("*\\shell\\Kerf"));
     EXPECT_TRUE(platform::Registry(RegistryRoot::ClassesRoot).keyExists("*\\shell"));
     EXPECT_EQ(classesDefault("Unknown\\shell"), "");
     EXPECT_FALSE(kerf::contextVerbRegistered());
-    EXPECT_FALSE(fs::exists(kerf::contextVerbEntryPath()));
-    EXPECT_TRUE(fs::exists(m_data / "applications/other.desktop"));
+    for (const auto& made : {kerf::dolphinServiceMenuPath(), kerf::nemoActionPath(), kerf::nemoLauncherPath(),
+                             kerf::nautilusScriptPath(), kerf::cajaScriptPath()})
+        EXPECT_FALSE(fs::exists(made)) << made;
+    EXPECT_EQ(slurp(kerf::thunarActionsPath()), kUserThunarActions);
 
     kerf::unregisterContextVerb();
     EXPECT_EQ(classesDefault("Unknown\\shell"), "");
+}
+
+TEST(ThunarActions, KerfsActionComesAndGoesLeavingTheRestAsItWas) {
+    const std::string ours = kerf::thunarActionXml("/opt/C 50% l'été/kerf.exe");
+    EXPECT_NE(ours.find("<command>'/opt/C 50%% l'\\''été/kerf.exe' %f</command>"), std::string::npos) << ours;
+    const char* files[] = {
+        kUserThunarActions,
+        "<?xml version=\"1.0\"?>\n<actions>\n</actions>",
+        "<actions></actions>\n",
+        "<actions>\n  <action><name>a</name></action>\n  </actions>\n",
+    };
+    for (const char* file : files) {
+        const auto with = kerf::withThunarAction(file, ours);
+        ASSERT_TRUE(with) << file;
+        EXPECT_NE(with->find(ours), std::string::npos);
+        EXPECT_EQ(kerf::withoutThunarAction(*with), file);
+    }
+    EXPECT_FALSE(kerf::withThunarAction("<actions/>\n", ours));
+    // Saved again by the file manager, the action is found by its id.
+    const std::string resaved =
+        "<actions>\n<action>\n\t<name>a</name>\n</action>\n\t<action>\n\t\t<unique-id>"
+        "kerf-utiliser</unique-id>\n\t</action>\n</actions>\n";
+    EXPECT_EQ(kerf::withoutThunarAction(resaved),
+              "<actions>\n<action>\n\t<name>a</name>\n</action>\n</actions>\n");
 }
 
 TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
@@ -159,7 +230,8 @@ TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
     for (const char* key : {".d", "kerf", "kerf\\DefaultIcon", "kerf\\shell\\open\\command"})
         EXPECT_FALSE(platform::Registry(RegistryRoot::ClassesRoot).keyExists(key)) << key;
     EXPECT_FALSE(kerf::scriptTypeRegistered());
-    for (const auto& made : {kerf::scriptMimePackagePath(), kerf::scriptIconPath(), kerf::scriptTypeEntryPath()})
+    for (const auto& made :
+         {kerf::scriptMimePackagePath(), kerf::scriptIconPath(), kerf::scriptTypeEntryPath()})
         EXPECT_FALSE(fs::exists(made)) << made;
     EXPECT_FALSE(fs::exists(m_data / "mime")) << "a database of no package";
     EXPECT_EQ(slurp(kerf::mimeAppsPath()), mimeApps);
@@ -185,11 +257,15 @@ TEST_F(ShellIntegrationTest, DefaultApplicationsKeepOtherProgramsChoices) {
     const Row rows[] = {
         {"", "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n", nullptr},
         {"[Added Associations]\ntext/plain=a.desktop;\n",
-         "[Added Associations]\ntext/plain=a.desktop;\n\n[Default Applications]\n"
+         "[Added Associations]\ntext/plain=a.desktop;\n[Default Applications]\n"
          "application/x-kerf-script=kerf-script.desktop;\n",
-         "[Added Associations]\ntext/plain=a.desktop;\n\n"},
+         "[Added Associations]\ntext/plain=a.desktop;\n"},
+        {"[X]\r\nk=v", "[X]\r\nk=v\n[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;",
+         "[X]\r\nk=v"},
+        {"\n", "\n[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n", "\n"},
         {"[Default Applications]\napplication/x-kerf-script=other.desktop;\n\n[X]\nk=v\n",
-         "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n\n[X]\nk=v\n", "[X]\nk=v\n"},
+         "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n\n[X]\nk=v\n",
+         "[X]\nk=v\n"},
     };
     for (const auto& row : rows) {
         fs::remove(kerf::mimeAppsPath());
@@ -204,7 +280,8 @@ TEST_F(ShellIntegrationTest, DefaultApplicationsKeepOtherProgramsChoices) {
         }
     }
     // A default that names someone else's entry too loses only ours.
-    spit(kerf::mimeAppsPath(), "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;b.desktop;\n");
+    spit(kerf::mimeAppsPath(),
+         "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;b.desktop;\n");
     kerf::removeDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
     EXPECT_EQ(slurp(kerf::mimeAppsPath()), "[Default Applications]\napplication/x-kerf-script=b.desktop;\n");
 }
@@ -221,14 +298,16 @@ TEST_F(ShellIntegrationTest, SendToLinkGoesToTheShellFoldersValueOrTheFileManage
     EXPECT_TRUE(kerf::sendToLinkExists(sendToProgram));
     // The link starts the file that is there, whatever the case of the fixed name.
     EXPECT_EQ(slurp(m_data / "Thunar/sendto/Kerf.desktop"),
-              "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kerf\nExec=\"" +
-                  m_home.string() + "/Mes Programmes \\\\$HOME \\\\`id\\\\` l'été/kerf.exe\" %F\nPath=" + folder +
+              "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kerf\nExec=\"" + m_home.string() +
+                  "/Mes Programmes \\\\$HOME \\\\`id\\\\` l'été/kerf.exe\" %F\nPath=" + folder +
                   "\nTerminal=false\n");
     expectValid(kerf::sendToLinkPath(sendToProgram));
     kerf::removeSendToLink(sendToProgram);
     EXPECT_FALSE(fs::exists(m_data / "Thunar")) << "the folders made for the link go with it";
 
+    // A folder the user had stays when the link goes.
     const auto chosen = m_home / "Envoyer vers";
+    fs::create_directories(chosen);
     kerf::registryWriteText(RegistryRoot::CurrentUser,
                             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "SendTo",
                             chosen.string());
@@ -258,8 +337,9 @@ TEST(DesktopEntry, ExecArgumentsAndValuesKeepEveryCharacter) {
 
 TEST_F(ShellIntegrationTest, ShellLinkNamesEndInDesktop) {
     const std::pair<const char*, const char*> names[] = {
-        {"Kerf.lnk", "Kerf.desktop"},      {"Kerf", "Kerf.desktop"},         {"Kerf.DESKTOP", "Kerf.DESKTOP"},
-        {"Kerf.exe.lnk", "Kerf.exe.desktop"}, {"a.b/Kerf", "a.b/Kerf.desktop"},
+        {"Kerf.lnk", "Kerf.desktop"},     {"Kerf", "Kerf.desktop"},
+        {"Kerf.DESKTOP", "Kerf.DESKTOP"}, {"Kerf.exe.lnk", "Kerf.exe.desktop"},
+        {"a.b/Kerf", "a.b/Kerf.desktop"},
     };
     for (const auto& [given, written] : names) {
         kerf::createShellLink("/opt/kerf/Kerf.exe", "", (m_home / "links" / given).string());
@@ -271,7 +351,8 @@ TEST_F(ShellIntegrationTest, ShellLinkNamesEndInDesktop) {
         kerf::createShellLink("/opt/kerf/Kerf.exe", "", (m_home / "file/Kerf.lnk").string());
         ADD_FAILURE() << "no error";
     } catch (const platform::UserError& e) {
-        EXPECT_EQ(std::string(e.what()), "Echec à l'écriture du fichier " + (m_home / "file/Kerf.desktop").string());
+        EXPECT_EQ(std::string(e.what()),
+                  "Echec à l'écriture du fichier " + (m_home / "file/Kerf.desktop").string());
     }
 }
 
@@ -286,8 +367,6 @@ TEST_F(ShellIntegrationTest, EntriesStartTheProgramWithEachFileAsOneArgument) {
     spit(first.toStdString(), "[Kerf]\n");
     spit(second.toStdString(), "zip");
 
-    kerf::registerContextVerb(program);
-    EXPECT_EQ(launch(kerf::contextVerbEntryPath(), {first}), first.toStdString() + "\n");
     kerf::registerScriptType(program);
     EXPECT_EQ(launch(kerf::scriptTypeEntryPath(), {first}), first.toStdString() + "\n");
     kerf::addSendToLink(program);
@@ -314,6 +393,109 @@ TEST_F(ShellIntegrationTest, TheDesktopOpensScriptFilesWithKerfOnceTicked) {
 
     kerf::unregisterScriptType();
     EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}), "");
+}
+
+// Every folder, file (with its bytes) and mode under a folder, but Kerf's own settings.
+std::map<std::string, std::string> treeSnapshot(const fs::path& top) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(top)) {
+        const std::string name = fs::relative(entry.path(), top).string();
+        if (name.rfind(".config/kerf", 0) == 0)
+            continue;
+        const auto mode = std::to_string(static_cast<int>(entry.symlink_status().permissions()));
+        tree[name] = entry.is_directory() ? "folder " + mode : mode + ' ' + slurp(entry.path());
+    }
+    return tree;
+}
+
+TEST_F(ShellIntegrationTest, UntickingGivesBackTheTreeAsItWas) {
+    const std::string program = fakeProgram();
+    const std::pair<const char*, const char*> trees[] = {
+        {"nothing", nullptr},
+        {"the user's files and empty folders", "with"},
+    };
+    for (const auto& [label, seeded] : trees) {
+        fs::remove_all(m_home / ".config");
+        fs::remove_all(m_home / ".local");
+        if (seeded) {
+            spit(kerf::mimeAppsPath(), "[Added Associations]\ntext/plain=gedit.desktop;\n");
+            spit(kerf::thunarActionsPath(), kUserThunarActions);
+            spit(m_data / "nautilus/scripts/Compter les mots", "#!/bin/sh\nwc -w \"$@\"\n");
+            spit(m_data / "applications/editeur.desktop",
+                 "[Desktop Entry]\nType=Application\nName=Editeur\nExec=true %f\nMimeType=text/plain;\n");
+            for (const char* folder : {"Thunar/sendto", "mime/packages", "icons/hicolor/48x48/mimetypes",
+                                       "kio/servicemenus", "nemo/actions"})
+                fs::create_directories(m_data / folder);
+            fs::create_directories(m_home / ".config/caja/scripts");
+        }
+        fs::create_directories(m_home / ".config");
+        const auto before = treeSnapshot(m_home);
+
+        kerf::registerContextVerb(program);
+        kerf::registerScriptType(program);
+        kerf::addSendToLink(program);
+        EXPECT_NE(treeSnapshot(m_home), before);
+        kerf::unregisterContextVerb();
+        kerf::unregisterScriptType();
+        kerf::removeSendToLink(program);
+
+        const auto after = treeSnapshot(m_home);
+        for (const auto& [name, content] : after)
+            EXPECT_EQ(before.count(name) ? before.at(name) : "(absent)", content) << label << ": " << name;
+        for (const auto& [name, content] : before)
+            EXPECT_TRUE(after.count(name)) << label << ": " << name << " is gone";
+    }
+}
+
+// The desktop's lookups name Kerf for script files and for nothing else.
+TEST_F(ShellIntegrationTest, KerfOpensNoTypeByDefaultButScripts) {
+    if (QStandardPaths::findExecutable("xdg-mime").isEmpty() ||
+        QStandardPaths::findExecutable("gio").isEmpty())
+        GTEST_SKIP() << "xdg-mime or gio is not installed";
+    const std::string program = fakeProgram();
+    kerf::registerContextVerb(program);
+    kerf::registerScriptType(program);
+    kerf::addSendToLink(program);
+
+    for (const char* desktop : {"", "GNOME", "XFCE", "KDE"}) {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CURRENT_DESKTOP", desktop);
+        for (const char* type :
+             {"application/octet-stream", "application/zip", "video/mp4", "application/pdf",
+              "application/x-cd-image", "text/plain", "inode/directory"}) {
+            EXPECT_EQ(run("xdg-mime", {"query", "default", type}, environment)->contains("kerf"), false)
+                << desktop << ' ' << type;
+            EXPECT_EQ(run("gio", {"mime", type}, environment)->contains("kerf"), false)
+                << desktop << ' ' << type;
+        }
+        EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}, environment),
+                  "kerf-script.desktop")
+            << desktop;
+    }
+}
+
+// GLib loads and runs the entries whatever the program's folder is called,
+// and the script file managers' entries run it too.
+TEST_F(ShellIntegrationTest, EntriesWorkFromAFolderWithPercentQuotesAndAccents) {
+    if (QStandardPaths::findExecutable("gio").isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    const auto folder = m_home / "C 50% \"q\" $x l'été";
+    fs::create_directories(folder);
+    const std::string program = (folder / "kerf.exe").string();
+    fs::copy_file(fakeProgram(), program);
+    const QString chosen = QString::fromStdString((m_home / "mon %f film.d").string());
+    spit(chosen.toStdString(), "[Kerf]\n");
+
+    kerf::registerContextVerb(program);
+    kerf::registerScriptType(program);
+    kerf::addSendToLink(program);
+    for (const auto& entry : {kerf::scriptTypeEntryPath(), kerf::sendToLinkPath(program)}) {
+        expectValid(entry);
+        EXPECT_EQ(launch(entry, {chosen}), chosen.toStdString() + "\n") << entry;
+    }
+    fs::remove(m_home / "arguments.txt");
+    QProcess::execute(QString::fromStdString(kerf::nautilusScriptPath()), {chosen});
+    EXPECT_EQ(slurp(m_home / "arguments.txt"), chosen.toStdString() + "\n");
 }
 
 } // namespace

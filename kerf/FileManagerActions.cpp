@@ -1,0 +1,132 @@
+#include "FileManagerActions.h"
+
+#include "DesktopEntry.h"
+#include "MadeFiles.h"
+#include "ThunarActions.h"
+#include "XdgFolders.h"
+#include "platform/FileError.h"
+
+#include <fstream>
+#include <optional>
+
+namespace kerf {
+
+namespace {
+
+const char* kComment = "Découper ce fichier, ou le regrouper depuis son script";
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The file managers' script folders run a script with the chosen files as arguments.
+std::string launcherScript(const std::string& programPath) {
+    return "#!/bin/sh\nexec " + shellWord(programPath) + " \"$@\"\n";
+}
+
+// Without a uca.xml of the user's own, Thunar reads the system's: ours starts
+// from it so that its actions stay on the menu.
+std::string thunarStartingText() {
+    for (const auto& dir : configDirs())
+        if (auto text = readFile(dir + "/Thunar/uca.xml"))
+            return *text;
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n";
+}
+
+void installThunarAction(const std::string& programPath) {
+    const std::string path = thunarActionsPath();
+    const std::string current = withoutThunarAction(readFile(path).value_or(thunarStartingText()));
+    const auto merged = withThunarAction(current, thunarActionXml(programPath));
+    if (!merged)
+        throw platform::UserError("Echec à l'écriture du fichier " + path);
+    writeMadeFile(path, *merged);
+}
+
+void removeThunarAction() {
+    const std::string path = thunarActionsPath();
+    const auto current = readFile(path);
+    if (!current)
+        return;
+    const std::string rest = withoutThunarAction(*current);
+    if (rest == *current)
+        return;
+    try {
+        if (wasMade(path) && rest == thunarStartingText())
+            removeMadeFile(path);
+        else
+            writeMadeFile(path, rest);
+    } catch (const platform::UserError&) {
+        // A file that cannot be rewritten keeps the action, as a key that cannot be erased stays.
+    }
+}
+
+} // namespace
+
+std::string dolphinServiceMenuPath() {
+    return dataHome() + "/kio/servicemenus/kerf-utiliser.desktop";
+}
+
+std::string nemoActionPath() {
+    return dataHome() + "/nemo/actions/kerf-utiliser.nemo_action";
+}
+
+std::string nemoLauncherPath() {
+    return dataHome() + "/nemo/actions/kerf-utiliser.sh";
+}
+
+std::string thunarActionsPath() {
+    return configHome() + "/Thunar/uca.xml";
+}
+
+std::string nautilusScriptPath() {
+    return dataHome() + "/nautilus/scripts/Utiliser Kerf";
+}
+
+std::string cajaScriptPath() {
+    return configHome() + "/caja/scripts/Utiliser Kerf";
+}
+
+void installFileManagerActions(const std::string& programPath) {
+    // KDE runs service menus of the user's folders only when they are executable.
+    writeMadeFile(dolphinServiceMenuPath(),
+                  desktopEntryText({
+                      {"Type", "Service"},
+                      {"Name", "Kerf"},
+                      {"MimeType", "all/allfiles;"},
+                      {"X-KDE-ServiceTypes", "KonqPopupMenu/Plugin"},
+                      {"Actions", "utiliserKerf;"},
+                  }) + '\n' +
+                      keyFileGroup("Desktop Action utiliserKerf",
+                                   {
+                                       {"Name", "&Utiliser Kerf"},
+                                       {"Exec", execProgram(programPath) + " %f"},
+                                   }),
+                  true);
+
+    writeMadeFile(nemoLauncherPath(), launcherScript(programPath), true);
+    writeMadeFile(nemoActionPath(),
+                  keyFileGroup("Nemo Action", {
+                                                  {"Name", "Utiliser Kerf"},
+                                                  {"Comment", kComment},
+                                                  {"Exec", shellWord(nemoLauncherPath()) + " %F"},
+                                                  {"Selection", "s"},
+                                                  {"Extensions", "nodirs;"},
+                                                  {"Quote", "double"},
+                                              }));
+
+    installThunarAction(programPath);
+    writeMadeFile(nautilusScriptPath(), launcherScript(programPath), true);
+    writeMadeFile(cajaScriptPath(), launcherScript(programPath), true);
+}
+
+void removeFileManagerActions() {
+    for (const auto& path : {dolphinServiceMenuPath(), nemoActionPath(), nemoLauncherPath(),
+                             nautilusScriptPath(), cajaScriptPath()})
+        removeMadeFile(path);
+    removeThunarAction();
+}
+
+} // namespace kerf
