@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "FrenchFileModel.h"
+
 #include <QFileDialog>
 #include <QStringList>
 
@@ -22,6 +24,7 @@ Script& state() {
 QString run(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title, const QString& filter,
             const QString& folder) {
     QFileDialog dialog(parent, title, folder);
+    dialog.setProxyModel(new FrenchFileModel(&dialog));
     dialog.setAcceptMode(mode);
     // A typed name that does not exist yet is accepted, as users expect from these dialogs.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -65,24 +68,34 @@ std::optional<QString> FileDialogs::scripted(const QString& title, const QString
     return answer;
 }
 
-QString FileDialogs::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder) {
+QString FileDialogs::openFile(QWidget* parent, const QString& title, const QString& filter,
+                              const QString& folder) {
     if (auto answer = scripted(title, filter))
         return *answer;
     return run(parent, QFileDialog::AcceptOpen, title, filter, folder);
 }
 
-QString FileDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& folder) {
+QString FileDialogs::saveFile(QWidget* parent, const QString& title, const QString& filter,
+                              const QString& folder) {
     if (auto answer = scripted(title, filter))
         return *answer;
     return run(parent, QFileDialog::AcceptSave, title, filter, folder);
 }
 
-void FileDialogs::script(std::deque<QString> answers) { state() = Script{true, std::move(answers), {}, {}}; }
+void FileDialogs::script(std::deque<QString> answers) {
+    state() = Script{true, std::move(answers), {}, {}};
+}
 
-void FileDialogs::unscript() { state() = Script{}; }
+void FileDialogs::unscript() {
+    state() = Script{};
+}
 
-QString FileDialogs::lastTitle() { return state().lastTitle; }
+QString FileDialogs::lastTitle() {
+    return state().lastTitle;
+}
 
-QString FileDialogs::lastFilter() { return state().lastFilter; }
+QString FileDialogs::lastFilter() {
+    return state().lastFilter;
+}
 
 } // namespace widgets

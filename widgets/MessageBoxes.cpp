@@ -25,40 +25,61 @@ QString& title() {
 
 QString titleFor(BoxKind kind) {
     switch (kind) {
-    case BoxKind::Confirmation: return QStringLiteral("Confirmation");
-    case BoxKind::Warning: return QStringLiteral("Avertissement");
-    default: return title();
+    case BoxKind::Confirmation:
+        return QStringLiteral("Confirmation");
+    case BoxKind::Warning:
+        return QStringLiteral("Avertissement");
+    default:
+        return title();
     }
 }
 
 QMessageBox::Icon iconFor(BoxKind kind) {
     switch (kind) {
-    case BoxKind::Confirmation: return QMessageBox::Question;
-    case BoxKind::Warning: return QMessageBox::Warning;
-    case BoxKind::Error: return QMessageBox::Critical;
-    default: return QMessageBox::NoIcon;
+    case BoxKind::Confirmation:
+        return QMessageBox::Question;
+    case BoxKind::Warning:
+        return QMessageBox::Warning;
+    case BoxKind::Error:
+        return QMessageBox::Critical;
+    default:
+        return QMessageBox::NoIcon;
     }
 }
 
 } // namespace
 
-void MessageBoxes::information(QWidget* parent, const QString& text) { show(parent, BoxKind::Information, text); }
+void MessageBoxes::information(QWidget* parent, const QString& text) {
+    show(parent, BoxKind::Information, text);
+}
 
-bool MessageBoxes::question(QWidget* parent, BoxKind kind, const QString& text) { return show(parent, kind, text); }
+bool MessageBoxes::question(QWidget* parent, BoxKind kind, const QString& text) {
+    return show(parent, kind, text);
+}
 
-void MessageBoxes::error(QWidget* parent, const QString& text) { show(parent, BoxKind::Error, text); }
+void MessageBoxes::error(QWidget* parent, const QString& text) {
+    show(parent, BoxKind::Error, text);
+}
 
-void MessageBoxes::setProgramTitle(const QString& t) { title() = t; }
+void MessageBoxes::setProgramTitle(const QString& t) {
+    title() = t;
+}
 
-QString MessageBoxes::programTitle() { return title(); }
+QString MessageBoxes::programTitle() {
+    return title();
+}
 
 void MessageBoxes::script(std::deque<bool> answers) {
     state() = Script{true, std::move(answers), {}};
 }
 
-void MessageBoxes::unscript() { state() = Script{}; }
+void MessageBoxes::unscript() {
+    state() = Script{};
+}
 
-const std::deque<MessageBoxes::Shown>& MessageBoxes::shown() { return state().shown; }
+const std::deque<MessageBoxes::Shown>& MessageBoxes::shown() {
+    return state().shown;
+}
 
 bool MessageBoxes::show(QWidget* parent, BoxKind kind, const QString& text) {
     const bool asks = kind == BoxKind::Confirmation || kind == BoxKind::Warning || kind == BoxKind::Plain;

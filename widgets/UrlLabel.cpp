@@ -41,11 +41,17 @@ void UrlLabel::mousePressEvent(QMouseEvent* event) {
     QLabel::mousePressEvent(event);
 }
 
-void UrlLabel::open() { opener()(m_url.isEmpty() ? text() : m_url); }
+void UrlLabel::open() {
+    opener()(m_url.isEmpty() ? text() : m_url);
+}
 
-void UrlLabel::copyCaption() { QApplication::clipboard()->setText(text()); }
+void UrlLabel::copyCaption() {
+    QApplication::clipboard()->setText(text());
+}
 
-void UrlLabel::setOpener(std::function<bool(const QString&)> o) { opener() = std::move(o); }
+void UrlLabel::setOpener(std::function<bool(const QString&)> o) {
+    opener() = std::move(o);
+}
 
 void UrlLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {

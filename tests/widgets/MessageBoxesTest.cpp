@@ -1,6 +1,8 @@
+#include "widgets/MessageBoxes.h"
 #include "tests/common/QtTestApp.h"
 #include "widgets/FileDialogs.h"
-#include "widgets/MessageBoxes.h"
+#include "widgets/FrenchFileModel.h"
+#include "widgets/FrenchTranslations.h"
 #include "widgets/UrlLabel.h"
 
 #include <QApplication>
@@ -9,9 +11,11 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
@@ -115,10 +119,11 @@ TEST(FileDialogs, TheAllFilesEntryListsEveryFileUnderItsOwnDescription) {
         }
         dialog->reject();
     });
-    widgets::FileDialogs::openFile(nullptr, "Fichier à découper",
-                                   "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable (*.exe)|*.exe|"
-                                   "Tout les fichiers (*.*)|*.*",
-                                   folder.path());
+    widgets::FileDialogs::openFile(
+        nullptr, "Fichier à découper",
+        "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable (*.exe)|*.exe|"
+        "Tout les fichiers (*.*)|*.*",
+        folder.path());
     EXPECT_EQ(descriptions,
               (QStringList{"Fichiers compressés", "Fichiers executable (*.exe)", "Tout les fichiers (*.*)"}));
     listed.sort();
@@ -164,6 +169,33 @@ TEST(UrlLabel, TurnsPurpleWhileTheLeftButtonIsHeld) {
     QApplication::sendEvent(&label, &release);
     EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(Qt::blue));
     EXPECT_EQ(opened, 1);
+}
+
+// Whatever the system's language, the file dialog's columns read in French.
+TEST(FileDialogs, FolderTypesSizesAndDatesReadInFrench) {
+    widgets::installFrenchTranslations(app());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Photos"));
+    QFile file(dir.filePath("film.avi"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.close();
+
+    QFileSystemModel files;
+    QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
+    const QModelIndex root = files.setRootPath(dir.path());
+    ASSERT_TRUE(loaded.wait(5000));
+    widgets::FrenchFileModel french;
+    french.setSourceModel(&files);
+    const QModelIndex folder = french.mapFromSource(files.index(dir.filePath("Photos")));
+    const QModelIndex movie = french.mapFromSource(files.index(dir.filePath("film.avi")));
+    (void)root;
+
+    const QLocale fr(QLocale::French, QLocale::France);
+    EXPECT_EQ(french.index(folder.row(), 2, folder.parent()).data().toString(), "Dossier");
+    EXPECT_EQ(french.index(movie.row(), 1, movie.parent()).data().toString(), fr.formattedDataSize(1536));
+    EXPECT_EQ(french.index(movie.row(), 3, movie.parent()).data().toString(),
+              fr.toString(files.lastModified(files.index(dir.filePath("film.avi"))), QLocale::ShortFormat));
 }
 
 } // namespace
