@@ -183,13 +183,12 @@ TEST(FileDialogs, FolderTypesSizesAndDatesReadInFrench) {
 
     QFileSystemModel files;
     QSignalSpy loaded(&files, &QFileSystemModel::directoryLoaded);
-    const QModelIndex root = files.setRootPath(dir.path());
+    files.setRootPath(dir.path());
     ASSERT_TRUE(loaded.wait(5000));
     widgets::FrenchFileModel french;
     french.setSourceModel(&files);
     const QModelIndex folder = french.mapFromSource(files.index(dir.filePath("Photos")));
     const QModelIndex movie = french.mapFromSource(files.index(dir.filePath("film.avi")));
-    (void)root;
 
     const QLocale fr(QLocale::French, QLocale::France);
     EXPECT_EQ(french.index(folder.row(), 2, folder.parent()).data().toString(), "Dossier");
