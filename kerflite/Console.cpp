@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include "platform/Text.h"
+
 #include <iostream>
 #include <unistd.h>
 
@@ -32,9 +34,11 @@ void Console::setColour(Colour colour) {
         std::cout << ansiOf(colour);
 }
 
-void Console::line(const std::string& text) { std::cout << text << '\n'; }
+// Names and messages carry text from the script and the keyboard: it reaches
+// the terminal only as visible characters, never as its commands.
+void Console::line(const std::string& text) { std::cout << platform::visibleText(text) << '\n'; }
 
-void Console::prompt(const std::string& text) { std::cout << text << std::flush; }
+void Console::prompt(const std::string& text) { std::cout << platform::visibleText(text) << std::flush; }
 
 std::string Console::readLine() {
     std::cout.flush();

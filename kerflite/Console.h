@@ -16,6 +16,7 @@ public:
     Console& operator=(const Console&) = delete;
 
     void setColour(Colour colour);
+    // Control characters in the text are shown as \xHH, never sent as such.
     void line(const std::string& text = {});
     // Text left on the line and shown at once, the answer following it.
     void prompt(const std::string& text);

@@ -4,7 +4,9 @@
 #include "ScriptPath.h"
 #include "SetCheck.h"
 #include "SliceSetFiles.h"
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/Text.h"
 #include "slice/Digest.h"
 #include "slice/JoinEngine.h"
 #include "slice/Script.h"
@@ -47,7 +49,10 @@ int runDialogue(Console& console) {
     const std::string folder = platform::currentFolder();
     const std::string scriptPath = completeScriptPath(console.readLine(), folder);
     console.line(scriptPath);
-    if (!platform::fileExists(scriptPath)) {
+    // Opened as typed, the name would stop at a NUL and name another file.
+    if (platform::hasControlCharacter(scriptPath))
+        throw platform::FileError(3, scriptPath);
+    if (!platform::regularFileExists(scriptPath)) {
         console.line("Fichier introuvable !");
         console.readLine();
         return 0;
@@ -66,7 +71,7 @@ int runDialogue(Console& console) {
         console.line(refusal);
         return 1;
     }
-    if (platform::fileExists(files.targetPath())) {
+    if (platform::regularFileExists(files.targetPath())) {
         console.line("Le fichier a reconstituer existe deja :" + files.targetPath());
         console.prompt("Voulez vous l'effacer? (O/N)");
         if (!answeredYes(console.readLine())) {

@@ -21,7 +21,7 @@ SliceSetFiles::SliceSetFiles(const std::string& scriptPath, int sliceCount, std:
 std::optional<int> SliceSetFiles::firstMissingSlice() const {
     for (int n = 1; n <= m_sliceCount; ++n) {
         const std::string path = m_set.slicePath(n);
-        if (!platform::fileExists(path))
+        if (!platform::regularFileExists(path))
             return n;
         platform::unprotect(path);
     }
@@ -29,7 +29,7 @@ std::optional<int> SliceSetFiles::firstMissingSlice() const {
 }
 
 std::int64_t SliceSetFiles::rebuild(Console& console, slice::Digest* whole) const {
-    platform::File target = platform::File::create(m_targetPath);
+    platform::File target = platform::File::createNew(m_targetPath);
     std::optional<slice::HashingCopy> hashing;
     if (whole) {
         hashing.emplace();

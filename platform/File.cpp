@@ -1,5 +1,6 @@
 #include "File.h"
 
+#include "Entry.h"
 #include "FileError.h"
 
 #include <cerrno>
@@ -13,23 +14,48 @@ namespace platform {
 
 namespace {
 
-int openOrThrow(const std::string& path, int flags) {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throwFileError(errno, path);
+// No link is followed and nothing but a regular file is opened, so a received
+// set cannot send a write elsewhere nor stall a read on a pipe or a device.
+int openRegular(const std::string& path, int flags) {
+    const char* name = systemPath(path);
+    // Looked at before opening: opening a device may already act on it.
+    if (auto st = entryAt(path); st && !S_ISREG(st->st_mode))
+        refuseNotRegular(path, st->st_mode);
+    int fd = ::open(name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (auto st = entryAt(path); st && !S_ISREG(st->st_mode))
+            refuseNotRegular(path, st->st_mode);
+        throwFileError(err, path);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throwFileError(err, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        refuseNotRegular(path, st.st_mode);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
 } // namespace
 
-File File::openRead(const std::string& path) { return File(openOrThrow(path, O_RDONLY), path); }
+File File::openRead(const std::string& path) { return File(openRegular(path, O_RDONLY), path); }
 
 File File::create(const std::string& path) {
-    return File(openOrThrow(path, O_WRONLY | O_CREAT | O_TRUNC), path);
+    return File(openRegular(path, O_WRONLY | O_CREAT | O_TRUNC), path);
+}
+
+File File::createNew(const std::string& path) {
+    return File(openRegular(path, O_WRONLY | O_CREAT | O_EXCL), path);
 }
 
 File File::append(const std::string& path) {
-    return File(openOrThrow(path, O_WRONLY | O_CREAT | O_APPEND), path);
+    return File(openRegular(path, O_WRONLY | O_CREAT | O_APPEND), path);
 }
 
 File::File(File&& other) noexcept
@@ -103,6 +129,15 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
     }
     return copyThroughBuffer(out, bytes);
 }
+
+unsigned File::permissions() const {
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        throwFileError(errno, m_path);
+    return st.st_mode & 07777;
+}
+
+bool File::setPermissions(unsigned bits) noexcept { return ::fchmod(m_fd, static_cast<mode_t>(bits)) == 0; }
 
 std::int64_t File::size() const {
     struct stat st {};

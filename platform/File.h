@@ -7,11 +7,16 @@
 namespace platform {
 
 // An open file, closed when it goes out of scope. Every failure throws FileError.
+// Only regular files are opened, and never through a symbolic link: anything
+// else at the path is refused with a FileError naming it.
 class File {
 public:
     static File openRead(const std::string& path);
-    // Creates the file empty, replacing any file of that name.
+    // Creates the file empty, replacing any regular file of that name.
     static File create(const std::string& path);
+    // Creates a file that must be new: anything at the path, a dangling link
+    // included, makes it fail.
+    static File createNew(const std::string& path);
     // Opens for appending, creating the file when absent.
     static File append(const std::string& path);
 
@@ -33,6 +38,9 @@ public:
     // it: returns its size. At data, returns 0 and narrows bytes to the data
     // before the next hole. For copies that must see the bytes on their way.
     std::int64_t skipHole(File& out, std::int64_t& bytes);
+    // Permission bits of the open file, and setting them on it, never through a path.
+    unsigned permissions() const;
+    bool setPermissions(unsigned bits) noexcept;
     // The current size of the open file.
     std::int64_t size() const;
     void close();

@@ -1,5 +1,6 @@
 #include "FileSystem.h"
 
+#include "Entry.h"
 #include "File.h"
 #include "FileError.h"
 #include "Paths.h"
@@ -14,8 +15,8 @@
 namespace platform {
 
 bool fileExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    auto st = entryAt(path);
+    return st && !S_ISDIR(st->st_mode);
 }
 
 bool folderExists(const std::string& path) {
@@ -23,56 +24,72 @@ bool folderExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool regularFileExists(const std::string& path) {
+    auto st = entryAt(path);
+    if (st && !S_ISREG(st->st_mode))
+        refuseNotRegular(path, st->st_mode);
+    return st.has_value();
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    auto sa = entryAt(a), sb = entryAt(b);
+    return sa && sb && sa->st_dev == sb->st_dev && sa->st_ino == sb->st_ino;
 }
 
 std::int64_t fileSize(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::lstat(systemPath(path), &st) != 0)
         throwFileError(errno, path);
+    if (!S_ISREG(st.st_mode))
+        refuseNotRegular(path, st.st_mode);
     return static_cast<std::int64_t>(st.st_size);
 }
 
 bool isReadOnly(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0;
+    auto st = entryAt(path);
+    return st && S_ISREG(st->st_mode) && (st->st_mode & S_IRUSR) != 0 && (st->st_mode & S_IWUSR) == 0;
+}
+
+bool isReadable(const std::string& path) {
+    auto st = entryAt(path);
+    return st && S_ISREG(st->st_mode) && (st->st_mode & S_IRUSR) != 0 && ::access(path.c_str(), R_OK) == 0;
 }
 
 void clearReadOnly(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IWUSR);
+    try {
+        File file = File::openRead(path);
+        const unsigned bits = file.permissions();
+        if ((bits & S_IWUSR) == 0)
+            file.setPermissions(bits | S_IWUSR);
+    } catch (const FileError&) {
+    }
 }
 
-bool removeFile(const std::string& path) noexcept { return ::unlink(path.c_str()) == 0; }
+bool removeFile(const std::string& path) noexcept {
+    return path.find('\0') == std::string::npos && ::unlink(path.c_str()) == 0;
+}
 
 void eraseFile(const std::string& path) {
-    if (::unlink(path.c_str()) != 0)
+    if (::unlink(systemPath(path)) != 0)
         throwFileError(errno, path);
 }
 
 bool copyFile(const std::string& from, const std::string& to) noexcept {
     try {
-        struct stat a {}, b {};
-        if (::stat(from.c_str(), &a) != 0 || S_ISDIR(a.st_mode))
-            return false;
-        if (::stat(to.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        if (sameFile(from, to))
             return false;
         File in = File::openRead(from);
         File out = File::create(to);
         try {
             while (in.copyTo(out, std::int64_t{1} << 30) > 0) {
             }
+            out.setPermissions(in.permissions());
             out.close();
         } catch (const FileError&) {
             // Half a program is worse than none: it would be run beside the slices.
             ::unlink(to.c_str());
             return false;
         }
-        ::chmod(to.c_str(), a.st_mode & 07777);
         return true;
     } catch (const FileError&) {
         return false;

@@ -5,18 +5,29 @@
 
 namespace platform {
 
-// True when the path names something that is not a folder.
+// Nothing here follows a symbolic link: a link is looked at as itself.
+
+// True when something that is not a folder is at the path, a link, even a
+// dangling one, included.
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
-// Both paths lead to one file on disk, whatever names or links they use.
+// True for a regular file, false when nothing is at the path; anything else
+// (a link, a folder, a device, a pipe) is refused with a FileError naming it.
+bool regularFileExists(const std::string& path);
+// The refusal of regularFileExists alone: nothing at the path is no refusal.
+inline void refuseIfNotRegular(const std::string& path) { regularFileExists(path); }
+// Both paths are one entry on disk, whatever names they use.
 bool sameFile(const std::string& a, const std::string& b);
 
-// Size from the directory entry; throws FileError.
+// Size from the directory entry of a regular file; throws FileError.
 std::int64_t fileSize(const std::string& path);
 
-// "Read-only" is a regular file without its owner-write permission.
+// "Read-only" is a regular file its owner may read but not write; one its
+// owner may not even read has no access at all and is not read-only.
 bool isReadOnly(const std::string& path);
-// Gives the owner write permission back; silent when it cannot.
+// A regular file that its owner, and the running user, may read.
+bool isReadable(const std::string& path);
+// Gives the owner write permission back, on the opened file; silent when it cannot.
 void clearReadOnly(const std::string& path);
 // The fix the programs apply before reading or deleting a protected file.
 inline void unprotect(const std::string& path) {
@@ -29,8 +40,8 @@ bool removeFile(const std::string& path) noexcept;
 // Deletes or throws FileError.
 void eraseFile(const std::string& path);
 
-// Copies a whole file, replacing the destination; false on any failure,
-// copying a file onto itself included.
+// Copies a whole regular file, replacing the destination; false on any failure,
+// copying a file onto itself or onto anything but a regular file included.
 bool copyFile(const std::string& from, const std::string& to) noexcept;
 
 // Bytes the current user may still write on the file system holding the path

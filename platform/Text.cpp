@@ -4,19 +4,71 @@
 
 namespace platform {
 
+namespace {
+
+// Length of the UTF-8 sequence starting at i, 0 when none starts there.
+std::size_t sequenceAt(const std::string& text, std::size_t i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    std::size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
+    if (extra == 4 || (extra == 1 && c < 0xC2))
+        return 0;
+    for (std::size_t k = 1; k <= extra; ++k)
+        if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return extra + 1;
+}
+
+// The control character a sequence of length stands for at i (C0, DEL, or C1
+// as two bytes), or -1; a byte outside UTF-8 counts as the C1 byte it would
+// be on an 8-bit terminal.
+int controlAt(const std::string& text, std::size_t i, std::size_t length) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (length <= 1)
+        return (c < 0x20 || c == 0x7F || (length == 0 && c >= 0x80 && c < 0xA0)) ? c : -1;
+    auto next = static_cast<unsigned char>(text[i + 1]);
+    return (length == 2 && c == 0xC2 && next < 0xA0) ? next : -1;
+}
+
+} // namespace
+
 bool isValidUtf8(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 4;
-        if (extra == 4 || (extra == 1 && c < 0xC2))
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequenceAt(text, i);
+        if (length == 0)
             return false;
-        for (std::size_t k = 1; k <= extra; ++k)
-            if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += extra + 1;
+        i += length;
     }
     return true;
+}
+
+bool hasControlCharacter(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequenceAt(text, i);
+        if (controlAt(text, i, length) >= 0)
+            return true;
+        i += length == 0 ? 1 : length;
+    }
+    return false;
+}
+
+std::string visibleText(const std::string& text) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequenceAt(text, i);
+        const int control = controlAt(text, i, length);
+        const int shown = length == 0 ? static_cast<unsigned char>(text[i]) : control;
+        if (shown >= 0) {
+            out += "\\x";
+            out += kDigits[shown >> 4];
+            out += kDigits[shown & 15];
+        } else {
+            out.append(text, i, length);
+        }
+        i += length == 0 ? 1 : length;
+    }
+    return out;
 }
 
 namespace {

@@ -14,4 +14,12 @@ std::string foreignToUtf8(const std::string& text);
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 std::string trimmed(std::string_view text);
 
+// True when the text holds a NUL, another control character of either range
+// or DEL: no file name the programs use is made of such characters.
+bool hasControlCharacter(const std::string& text);
+// The text with every control character, and every byte that is not UTF-8,
+// written out as \xHH: a name from outside shown on a terminal must not be
+// able to move the cursor, recolour it or retitle it.
+std::string visibleText(const std::string& text);
+
 } // namespace platform

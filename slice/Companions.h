@@ -25,6 +25,17 @@ struct CompanionToggles {
     std::vector<std::string> readmeText;
 };
 
+// Which companions one split makes: each toggle inverts its default.
+inline bool makesScript(const CompanionDefaults& defaults, const CompanionToggles& toggles) {
+    return defaults.noScriptByDefault == toggles.toggleScript;
+}
+inline bool makesBatch(const CompanionDefaults& defaults, const CompanionToggles& toggles) {
+    return defaults.batchByDefault != toggles.toggleBatch;
+}
+inline bool copiesRebuilder(const CompanionDefaults& defaults, const CompanionToggles& toggles) {
+    return defaults.copyRebuilderByDefault != toggles.toggleRebuilder;
+}
+
 // The web address in the readme footer.
 extern const char* const kMakerSite;
 

@@ -12,6 +12,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <limits>
 #include <optional>
@@ -37,9 +38,11 @@ bool isCompanion(const std::string& path, const std::string& target) {
 // only copy of its data.
 std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& info) {
     const std::string name = platform::fileNameOf(targetPathOf(scriptPath, info));
-    if (name.empty() || name == "." || name == "..")
-        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + info.targetName +
-               ").";
+    // The whole value is the name: one cut at a NUL would name another file,
+    // a slice perhaps, and control characters only serve to hide what it is.
+    if (name.empty() || name == "." || name == ".." || platform::hasControlCharacter(info.targetName))
+        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" +
+               platform::visibleText(info.targetName) + ").";
     const SliceSet set = SliceSet::of(scriptPath);
     if (platform::equalsNoCase(name, platform::fileNameOf(scriptPath)) || isSliceOf(name, set, info.sliceCount))
         return "Le fichier à reconstituer (" + name +
@@ -55,16 +58,16 @@ std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected) {
 JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(state) {}
 
 void JoinEngine::startJoin(const std::string& scriptPath) {
-    // A typed name that names nothing would read as an empty script.
-    if (!platform::fileExists(scriptPath)) {
-        m_host.showError(platform::fileErrorText(2));
-        return;
-    }
     try {
+        // A typed name that names nothing would read as an empty script.
+        if (!platform::regularFileExists(scriptPath)) {
+            m_host.showError(platform::fileErrorText(2));
+            return;
+        }
         script = readScript(scriptPath);
         fingerprints = readFingerprints(scriptPath, script);
         m_host.log("Fichier ouvert :" + scriptPath);
-        m_host.log("Nom original :" + script.targetName);
+        m_host.log("Nom original :" + platform::visibleText(script.targetName));
         m_host.log("Taille originale :" + std::to_string(script.targetSize) + "octet(s)");
         m_host.log("Nombre de tranches :" + std::to_string(script.sliceCount));
         if (std::string problem = joinTargetProblem(scriptPath, script); !problem.empty()) {
@@ -103,7 +106,7 @@ void JoinEngine::verifySlices(const std::string& scriptPath) {
     }
     for (int n = 1; n <= script.sliceCount; ++n) {
         const std::string path = set.slicePath(n);
-        if (!platform::fileExists(path)) {
+        if (!platform::regularFileExists(path)) {
             m_host.log("Il manque la tranche k" + sliceSuffix(n).substr(2));
             m_state.slicesVerified = false;
             return;
@@ -116,7 +119,7 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     BusyScope busy(m_state);
     const std::string target = targetPathOf(scriptPath, script);
     Progress progress(m_host, script.targetSize);
-    if (platform::fileExists(target)) {
+    if (platform::regularFileExists(target)) {
         m_host.log("Le fichier à reconstituer existe déjà :" + target);
         if (!m_host.ask(QuestionKind::Confirmation,
                         "Le fichier à reconstituer existe déjà ! Voulez vous l'effacer ?")) {
@@ -125,7 +128,7 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
         }
         platform::removeFile(target);
     }
-    platform::File out = platform::File::create(target);
+    platform::File out = platform::File::createNew(target);
     const SliceSet set = SliceSet::of(scriptPath);
     std::int64_t written = 0;
     Digest whole;

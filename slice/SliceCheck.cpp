@@ -13,7 +13,7 @@ std::optional<std::string> sliceProblem(const SliceSet& set, int n, const Script
                                         const std::function<void(std::int64_t)>& onRun) {
     const std::string digits = sliceSuffix(n).substr(2);
     const std::string path = set.slicePath(n);
-    if (!platform::fileExists(path))
+    if (!platform::regularFileExists(path))
         return "Il manque la tranche k" + digits;
     const std::int64_t size = platform::fileSize(path);
     const std::int64_t expected = expectedSliceSize(info, prints, n);

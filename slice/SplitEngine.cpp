@@ -71,6 +71,9 @@ void SplitEngine::startSplit(const std::string& sourcePath) {
 }
 
 void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
+    // Unprotecting a file its owner may not read would leave it writable and still unread.
+    if (!platform::isReadable(sourcePath))
+        throw platform::FileError(5, sourcePath);
     if (platform::isReadOnly(sourcePath)) {
         if (!m_host.ask(QuestionKind::Warning,
                         "Le fichier :" + sourcePath + " est en lecture seule.\r\nVoulez-Vous le déproteger?")) {
@@ -90,6 +93,16 @@ void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
         m_host.log("... Arrêt du processus. ");
         return;
     }
+    // A link planted under a name the split writes would carry the write
+    // elsewhere: refused before the first byte is written.
+    for (int n = 2; n <= plan.sliceCount; ++n)
+        platform::refuseIfNotRegular(set.slicePath(n));
+    if (makesBatch(defaults, toggles))
+        platform::refuseIfNotRegular(set.batchPath());
+    if (copiesRebuilder(defaults, toggles))
+        platform::refuseIfNotRegular(set.rebuilderPath());
+    if (!toggles.readmeText.empty())
+        platform::refuseIfNotRegular(set.readmePath());
     splitSlices(sourcePath);
 }
 
@@ -101,7 +114,7 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
     const SliceSet set = SliceSet::of(sourcePath);
     const std::int64_t end = source.size();
     // The fingerprints go into the script, so they are made only with it.
-    const bool withScript = defaults.noScriptByDefault == toggles.toggleScript;
+    const bool withScript = makesScript(defaults, toggles);
     std::optional<HashingCopy> hashing;
     if (withScript)
         hashing.emplace();
@@ -140,9 +153,9 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
         prints.whole = whole.text();
         writeScript(m_host, sourcePath, plan.sourceSize, plan.sliceCount, prints);
     }
-    if (defaults.batchByDefault != toggles.toggleBatch)
+    if (makesBatch(defaults, toggles))
         writeBatch(m_host, sourcePath, plan.sliceCount);
-    if (defaults.copyRebuilderByDefault != toggles.toggleRebuilder)
+    if (copiesRebuilder(defaults, toggles))
         copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
     writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
     if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)

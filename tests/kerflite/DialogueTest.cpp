@@ -108,7 +108,7 @@ const std::vector<Dialogue>& dialogues() {
              "tranches sont conservées.\n",
          1, with(fullSet(script("film.avi", 5000, 2)), {{"film.avi", kA + kB}})},
         {"TargetThatCannotBeCreated", with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}}), "film\nO\n",
-         "{dir}/film.d\nErreur sur le fichier {dir}/sub\nAccès au fichier refusé.\n", 1,
+         "{dir}/film.d\nErreur sur le fichier {dir}/sub\nRefusé : {dir}/sub n'est pas un fichier ordinaire (dossier).\n", 1,
          with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}})},
         {"DiskFullMidRebuild", with(fullSet(script("film.avi", 8192, 2)), {{"film.k02", bytes(4096, 3)}}), "film\nO\n",
          "{dir}/film.d\n{dir}/film.k01: 4096 octet(s)\nErreur sur le fichier {dir}/film.avi\nDisque plein.\n", 1,
