@@ -76,6 +76,7 @@ Outcome runKerfLite(const std::string& input, const RunOptions& options) {
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit memory{options.memoryLimit, options.memoryLimit};
         ::setrlimit(RLIMIT_AS, &memory);
+        ::alarm(options.timeoutSeconds);
         char* argv[] = {const_cast<char*>("KerfLite.exe"), nullptr};
         char* envp[] = {nullptr};
         ::execve(options.program.c_str(), argv, envp);

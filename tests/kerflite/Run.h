@@ -13,6 +13,7 @@ struct RunOptions {
     rlim_t memoryLimit = RLIM_INFINITY;     // RLIMIT_AS
     bool terminal = false;                  // standard output on a pseudo-terminal
     std::string program = kProgram;
+    unsigned timeoutSeconds = 300;          // then SIGALRM ends a run that hangs
 };
 
 struct Outcome {
