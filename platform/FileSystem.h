@@ -15,7 +15,9 @@ bool folderExists(const std::string& path);
 // (a link, a folder, a device, a pipe) is refused with a FileError naming it.
 bool regularFileExists(const std::string& path);
 // The refusal of regularFileExists alone: nothing at the path is no refusal.
-inline void refuseIfNotRegular(const std::string& path) { regularFileExists(path); }
+inline void refuseIfNotRegular(const std::string& path) {
+    regularFileExists(path);
+}
 // Both paths are one entry on disk, whatever names they use.
 bool sameFile(const std::string& a, const std::string& b);
 

@@ -370,7 +370,7 @@ TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
     } faults[] = {
         {false, m_dir / "absent.txt", "Fichier introuvable"},
         {true, source / "inside.txt", "Nom de fichier incorrect"},
-        {true, "/dev/full", "Disque plein"},
+        {true, "/dev/full", "Refusé : /dev/full n'est pas un fichier ordinaire (périphérique)"},
     };
     for (const auto& fault : faults) {
         SCOPED_TRACE(fault.path.string());

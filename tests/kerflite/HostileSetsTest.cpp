@@ -26,21 +26,23 @@ TEST_P(HostileRun, RefusesExitsOneAndChangesNothingEvenWhenEveryAnswerIsYes) {
     const auto canary = snapshot(at.canary);
 
     // A run that writes without end meets a file-size cap; one that blocks, a timeout.
-    const auto outcome =
-        kerflite_test::runKerfLite(row.typed + "\nO\nO\n", {.folder = at.set, .fileSizeLimit = kWriteCap, .timeoutSeconds = 120});
+    const auto outcome = kerflite_test::runKerfLite(
+        row.typed + "\nO\nO\n", {.folder = at.set, .fileSizeLimit = kWriteCap, .timeoutSeconds = 120});
 
     EXPECT_NE(outcome.output.find(slice::testing::withFolder(row.message, at.set)), std::string::npos)
         << outcome.output;
     EXPECT_EQ(outcome.exitCode, row.exitCode);
     // Nothing from the set reaches the terminal as one of its commands.
-    EXPECT_TRUE(std::none_of(outcome.output.begin(), outcome.output.end(),
-                             [](char c) { return c != '\n' && std::iscntrl(static_cast<unsigned char>(c)); }))
-        << outcome.output;
+    EXPECT_TRUE(std::none_of(outcome.output.begin(), outcome.output.end(), [](char c) {
+        return c != '\n' && std::iscntrl(static_cast<unsigned char>(c));
+    })) << outcome.output;
     EXPECT_EQ(snapshot(at.set), set);
     EXPECT_EQ(snapshot(at.canary), canary);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileRun, testing::ValuesIn(slice::testing::hostileSets()),
-                         [](const testing::TestParamInfo<HostileSet>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<HostileSet>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "tests/common/FileSizeCap.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,13 @@ TEST(FileCopy, AFullTargetRaisesDiskFull) {
     const std::string dir = tempFolder();
     std::ofstream(dir + "data", std::ios::binary) << std::string(100000, 'd');
     auto in = platform::File::openRead(dir + "data");
-    auto out = platform::File::create("/dev/full");
+    auto out = platform::File::create(dir + "copy");
+    testsupport::FileSizeCap cap;
+    cap.set(4096);
     try {
-        in.copyTo(out, 100000);
+        // The kernel stores what fits under the cap, then refuses the rest.
+        while (in.copyTo(out, 100000) > 0) {
+        }
         FAIL();
     } catch (const platform::FileError& e) {
         EXPECT_EQ(e.code(), 101);

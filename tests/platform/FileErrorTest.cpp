@@ -1,10 +1,12 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "tests/common/FileSizeCap.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 
 namespace {
 
@@ -34,8 +36,13 @@ TEST(File, ReportsTheFailuresOfRealFiles) {
     } catch (const platform::FileError& e) {
         EXPECT_EQ(e.code(), 2);
     }
-    auto full = platform::File::create("/dev/full");
-    EXPECT_THROW(full.writeAll(std::string(4096, 'x')), platform::FileError);
+    {
+        auto full = platform::File::create(std::filesystem::temp_directory_path() / "kerf-full");
+        testsupport::FileSizeCap cap;
+        cap.set(0);
+        EXPECT_THROW(full.writeAll(std::string(4096, 'x')), platform::FileError);
+    }
+    std::filesystem::remove(std::filesystem::temp_directory_path() / "kerf-full");
     EXPECT_THROW(platform::File::create("/etc/passwd/under-a-file"), platform::FileError);
 }
 

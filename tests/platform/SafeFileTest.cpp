@@ -61,12 +61,15 @@ TEST_F(SafeFile, NothingButARegularFileIsOpenedInspectedOrReplaced) {
         std::function<int(const std::string&)> make;
     };
     const Row rows[] = {
-        {"lien symbolique", [&](const std::string& p) { return ::symlink((outside + "keep.bin").c_str(), p.c_str()); }},
-        {"lien symbolique", [&](const std::string& p) { return ::symlink((outside + "new.bin").c_str(), p.c_str()); }},
+        {"lien symbolique",
+         [&](const std::string& p) { return ::symlink((outside + "keep.bin").c_str(), p.c_str()); }},
+        {"lien symbolique",
+         [&](const std::string& p) { return ::symlink((outside + "new.bin").c_str(), p.c_str()); }},
         {"lien symbolique", [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()); }},
         {"tube nommé", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644); }},
         {"dossier", [](const std::string& p) { return ::mkdir(p.c_str(), 0755); }},
-        {"périphérique", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 5)); }},
+        {"périphérique",
+         [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0644, makedev(1, 5)); }},
     };
     int n = 0;
     for (const Row& row : rows) {
@@ -74,11 +77,12 @@ TEST_F(SafeFile, NothingButARegularFileIsOpenedInspectedOrReplaced) {
         if (row.make(path) != 0)
             continue; // a device node this machine does not let us make
         SCOPED_TRACE(path + " " + row.kind);
-        const std::string expected = "Refusé : " + path + " n'est pas un fichier ordinaire (" + row.kind + ")";
+        const std::string expected =
+            "Refusé : " + path + " n'est pas un fichier ordinaire (" + row.kind + ")";
         const std::function<void()> operations[] = {
-            [&] { platform::File::openRead(path); },    [&] { platform::File::create(path); },
-            [&] { platform::File::createNew(path); },   [&] { platform::File::append(path); },
-            [&] { platform::fileSize(path); },          [&] { platform::regularFileExists(path); },
+            [&] { platform::File::openRead(path); },  [&] { platform::File::create(path); },
+            [&] { platform::File::createNew(path); }, [&] { platform::File::append(path); },
+            [&] { platform::fileSize(path); },        [&] { platform::regularFileExists(path); },
         };
         for (const auto& op : operations)
             EXPECT_EQ(refusal(op), expected);
@@ -103,7 +107,8 @@ TEST_F(SafeFile, ADanglingLinkCountsAsAnExistingFile) {
 }
 
 TEST_F(SafeFile, OnlyAReadableFileWithoutWriteRightIsReadOnlyAndItsModeChangesOnItself) {
-    const std::pair<mode_t, bool> rows[] = {{0444, true}, {0400, true}, {0644, false}, {0000, false}, {0200, false}};
+    const std::pair<mode_t, bool> rows[] = {
+        {0444, true}, {0400, true}, {0644, false}, {0000, false}, {0200, false}};
     for (const auto& [mode, readOnly] : rows) {
         SCOPED_TRACE(mode);
         const std::string path = dir + "slice";
@@ -123,10 +128,9 @@ TEST_F(SafeFile, APathHoldingANulIsAnIncorrectNameNeverCutThere) {
     const std::string cut = dir + "film.k01\0junk"s;
     EXPECT_FALSE(platform::fileExists(cut));
     EXPECT_FALSE(platform::removeFile(cut));
-    for (const auto& op : std::vector<std::function<void()>>{[&] { platform::File::openRead(cut); },
-                                                             [&] { platform::File::create(cut); },
-                                                             [&] { platform::eraseFile(cut); },
-                                                             [&] { platform::fileSize(cut); }})
+    for (const auto& op : std::vector<std::function<void()>>{
+             [&] { platform::File::openRead(cut); }, [&] { platform::File::create(cut); },
+             [&] { platform::eraseFile(cut); }, [&] { platform::fileSize(cut); }})
         EXPECT_EQ(refusal(op), "Nom de fichier incorrect");
     std::ifstream in(dir + "film.k01");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "tranche");
@@ -144,8 +148,12 @@ TEST(VisibleText, ControlCharactersAndStrayBytesAreShownNotSent) {
         {"film.k01\0"s, "film.k01\\x00", true},
         {"\x1b[2J\x1b]0;titre\x07x", "\\x1b[2J\\x1b]0;titre\\x07x", true},
         {"a\rb\x7f", "a\\x0db\\x7f", true},
-        {"\xc2\x9b" "31m", "\\x9b31m", true}, // C1 control in UTF-8
-        {"\x9b" "31m\xe9", "\\x9b31m\\xe9", true}, // 8-bit control and Latin-1 outside UTF-8
+        {"\xc2\x9b"
+         "31m",
+         "\\x9b31m", true}, // C1 control in UTF-8
+        {"\x9b"
+         "31m\xe9",
+         "\\x9b31m\\xe9", true}, // 8-bit control and Latin-1 outside UTF-8
     };
     for (const Row& row : rows) {
         EXPECT_EQ(platform::visibleText(row.text), row.shown);

@@ -2,15 +2,14 @@
 
 #include "ScriptedHost.h"
 #include "TempFolder.h"
+#include "tests/common/FileSizeCap.h"
 #include "slice/EngineState.h"
 #include "slice/JoinEngine.h"
 #include "slice/SplitEngine.h"
 
 #include <algorithm>
-#include <csignal>
 #include <dirent.h>
 #include <functional>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -76,26 +75,6 @@ inline int openDescriptors() {
     return count;
 }
 
-// Caps the size of any file this process writes, so the next write past it
-// fails as a full disk would; the old cap comes back at the end of the scope.
-class FileSizeCap {
-public:
-    FileSizeCap() {
-        std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-    }
-    ~FileSizeCap() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeCap(const FileSizeCap&) = delete;
-    FileSizeCap& operator=(const FileSizeCap&) = delete;
-
-    void set(rlim_t bytes) {
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-
-private:
-    rlimit m_old{};
-};
+using testsupport::FileSizeCap;
 
 } // namespace slice::testing

@@ -40,12 +40,15 @@ struct HostileSet {
     std::string typed = "film";
 };
 
-inline void PrintTo(const HostileSet& row, std::ostream* out) { *out << row.name; }
+inline void PrintTo(const HostileSet& row, std::ostream* out) {
+    *out << row.name;
+}
 
 inline const std::string kSlices[] = {patternBytes(4096, 11), patternBytes(4096, 12), patternBytes(1000, 13)};
 
 inline std::string hostileScript(const std::string& targetName, long long size = 9192) {
-    return "[Kerf]\r\nNomOriginal=" + targetName + "\r\nTailleOriginale=" + std::to_string(size) + "\r\nTranches=3\r\n";
+    return "[Kerf]\r\nNomOriginal=" + targetName + "\r\nTailleOriginale=" + std::to_string(size) +
+           "\r\nTranches=3\r\n";
 }
 
 // The two folders, the canary holding a file and a read-only one.
@@ -97,10 +100,14 @@ inline const std::vector<HostileSet>& hostileSets() {
          },
          invalidName("\\x1b[2J\\x1b]0;titre\\x07\\x1b[31mfilm.avi")},
         {"DanglingLinkAsTarget",
-         [](const HostileLayout& at) { return makeSoundSet(at), plantLink(at.set + "film.avi", "../canary/new.bin"), true; },
+         [](const HostileLayout& at) {
+             return makeSoundSet(at), plantLink(at.set + "film.avi", "../canary/new.bin"), true;
+         },
          refused("film.avi", "lien symbolique")},
         {"LinkAsTargetToAFileOutside",
-         [](const HostileLayout& at) { return makeSoundSet(at), plantLink(at.set + "film.avi", "../canary/keep.bin"), true; },
+         [](const HostileLayout& at) {
+             return makeSoundSet(at), plantLink(at.set + "film.avi", "../canary/keep.bin"), true;
+         },
          refused("film.avi", "lien symbolique")},
         {"SliceLinkedToAReadOnlyFileOutside",
          [](const HostileLayout& at) {
@@ -108,16 +115,20 @@ inline const std::vector<HostileSet>& hostileSets() {
          },
          refused("film.k02", "lien symbolique")},
         {"DanglingLinkAsSlice",
-         [](const HostileLayout& at) { return makeSoundSet(at), plantLink(at.set + "film.k02", "../canary/absent"), true; },
+         [](const HostileLayout& at) {
+             return makeSoundSet(at), plantLink(at.set + "film.k02", "../canary/absent"), true;
+         },
          refused("film.k02", "lien symbolique")},
         {"SliceLinkedToDevZeroWithoutSize",
          [](const HostileLayout& at) {
-             return makeSoundSet(at, hostileScript("film.avi", 0)), plantLink(at.set + "film.k02", "/dev/zero"), true;
+             return makeSoundSet(at, hostileScript("film.avi", 0)),
+                    plantLink(at.set + "film.k02", "/dev/zero"), true;
          },
          refused("film.k02", "lien symbolique")},
         {"PipeAsSlice",
          [](const HostileLayout& at) {
-             return makeSoundSet(at), replaceBy(at.set + "film.k02", [](const char* p) { return ::mkfifo(p, 0644); }), true;
+             return makeSoundSet(at),
+                    replaceBy(at.set + "film.k02", [](const char* p) { return ::mkfifo(p, 0644); }), true;
          },
          refused("film.k02", "tube nommé")},
         {"PipeAsSliceOfAFingerprintedSet",
@@ -136,12 +147,14 @@ inline const std::vector<HostileSet>& hostileSets() {
          refused("film.k02", "périphérique")},
         {"FolderAsSlice",
          [](const HostileLayout& at) {
-             return makeSoundSet(at), replaceBy(at.set + "film.k02", [](const char* p) { return ::mkdir(p, 0755); }), true;
+             return makeSoundSet(at),
+                    replaceBy(at.set + "film.k02", [](const char* p) { return ::mkdir(p, 0755); }), true;
          },
          refused("film.k02", "dossier")},
         {"PipeAsScript",
          [](const HostileLayout& at) {
-             return makeSoundSet(at), replaceBy(at.set + "film.d", [](const char* p) { return ::mkfifo(p, 0644); }), true;
+             return makeSoundSet(at),
+                    replaceBy(at.set + "film.d", [](const char* p) { return ::mkfifo(p, 0644); }), true;
          },
          refused("film.d", "tube nommé")},
         {"LinkAsScriptToAScriptOutside",
@@ -152,12 +165,16 @@ inline const std::vector<HostileSet>& hostileSets() {
          },
          refused("film.d", "lien symbolique")},
         {"DanglingLinkAsScript",
-         [](const HostileLayout& at) { return makeSoundSet(at), plantLink(at.set + "film.d", "../canary/absent.d"), true; },
+         [](const HostileLayout& at) {
+             return makeSoundSet(at), plantLink(at.set + "film.d", "../canary/absent.d"), true;
+         },
          refused("film.d", "lien symbolique")},
         {"TypedNameHoldingANul", [](const HostileLayout& at) { return makeSoundSet(at), true; },
          "Erreur sur le fichier {set}film.d\\x00junk.d\nNom de fichier incorrect.", 1, "film.d\0junk"s},
         {"TypedNameWithEscapeSequences", [](const HostileLayout& at) { return makeSoundSet(at), true; },
-         "Erreur sur le fichier {set}\\x1b]0;titre\\x07film.d\nNom de fichier incorrect.", 1, "\x1b]0;titre\x07" "film"},
+         "Erreur sur le fichier {set}\\x1b]0;titre\\x07film.d\nNom de fichier incorrect.", 1,
+         "\x1b]0;titre\x07"
+         "film"},
     };
     return rows;
 }

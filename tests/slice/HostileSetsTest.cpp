@@ -61,6 +61,8 @@ TEST_P(HostileJoin, RefusesAndChangesNothingEvenWhenEveryAnswerIsYes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileJoin, ::testing::ValuesIn(windowRows()),
-                         [](const ::testing::TestParamInfo<HostileSet>& row) { return std::string(row.param.name); });
+                         [](const ::testing::TestParamInfo<HostileSet>& row) {
+                             return std::string(row.param.name);
+                         });
 
 } // namespace

@@ -35,9 +35,10 @@ TEST_F(HostileSplit, ALinkUnderANameTheSplitWritesIsRefusedBeforeAnythingIsWritt
 
             runSplit(split, source, 10, [this](slice::SplitEngine&) { askForEverything(); });
 
-            const std::string expected = name == "film.d"
-                                             ? "Effacez les fichiers " + dir.path() + "film. d'extentions .d et .k* présents."
-                                             : withFolder(refused(name, "lien symbolique"), dir.path());
+            const std::string expected =
+                name == "film.d"
+                    ? "Effacez les fichiers " + dir.path() + "film. d'extentions .d et .k* présents."
+                    : withFolder(refused(name, "lien symbolique"), dir.path());
             const auto& shown = name == "film.d" ? host.boxes : host.errors;
             EXPECT_EQ(shown, std::vector<std::string>{expected});
             EXPECT_EQ(snapshot(dir.path()), before);
@@ -84,8 +85,9 @@ TEST_F(HostileSplit, ASourceThatIsNotARegularFileIsRefusedBeforeTheDialog) {
     EXPECT_FALSE(split.prepareSplit(dir / "film.avi"));
     EXPECT_FALSE(split.prepareSplit(dir / "pipe.avi"));
 
-    EXPECT_EQ(host.errors, (std::vector<std::string>{withFolder(refused("film.avi", "lien symbolique"), dir.path()),
-                                                     withFolder(refused("pipe.avi", "tube nommé"), dir.path())}));
+    EXPECT_EQ(host.errors,
+              (std::vector<std::string>{withFolder(refused("film.avi", "lien symbolique"), dir.path()),
+                                        withFolder(refused("pipe.avi", "tube nommé"), dir.path())}));
 }
 
 } // namespace

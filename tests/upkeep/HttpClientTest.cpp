@@ -5,10 +5,12 @@
 
 #include "platform/File.h"
 #include "platform/FileError.h"
+#include "tests/common/FileSizeCap.h"
 #include "upkeep/HttpClient.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
@@ -252,13 +254,17 @@ TEST_F(HttpClientTest, RefusesABodyOverTheLimitAnnouncedOrNot) {
 
 TEST_F(HttpClientTest, AFailedWriteToTheTargetPassesThrough) {
     TestServer server([](const std::string&) { return Reply{TestServer::answer(200, "OK", "setup")}; });
-    platform::File full = platform::File::create("/dev/full");
+    const std::string path = std::filesystem::temp_directory_path() / "kerf-full-setup";
+    platform::File full = platform::File::create(path);
+    testsupport::FileSizeCap cap;
+    cap.set(0);
     try {
         m_client.get({server.base() + "/setup.exe"}, full);
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
         EXPECT_EQ(e.code(), 101);
     }
+    std::filesystem::remove(path);
 }
 
 } // namespace

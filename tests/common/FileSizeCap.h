@@ -1,0 +1,30 @@
+#pragma once
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace testsupport {
+
+// Caps the size of any file this process writes, so the next write past it
+// fails as a full disk would; the old cap comes back at the end of the scope.
+class FileSizeCap {
+public:
+    FileSizeCap() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    ~FileSizeCap() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+    void set(rlim_t bytes) {
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+
+private:
+    rlimit m_old{};
+};
+
+} // namespace testsupport
