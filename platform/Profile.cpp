@@ -9,7 +9,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <unistd.h>
 
@@ -223,15 +222,18 @@ std::vector<std::pair<std::string, std::string>> Profile::entries(const std::str
 }
 
 bool Profile::save(const std::string& text) const {
+    // Created exclusively: a link planted under the temporary's name is never written through.
     std::string temporary = m_path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) {
+    bool created = false;
+    try {
+        File out = File::createNew(temporary);
+        created = true;
+        out.writeAll(text);
+        out.close();
+    } catch (const FileError&) {
+        if (created)
             std::remove(temporary.c_str());
-            return false;
-        }
+        return false;
     }
     if (std::rename(temporary.c_str(), m_path.c_str()) != 0) {
         std::remove(temporary.c_str());
