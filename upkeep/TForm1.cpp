@@ -72,7 +72,7 @@ TForm1::TForm1(TForm2& options, TForm3& about, std::string programPath, QWidget*
     connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
     connect(ListBox2, &QListWidget::currentRowChanged, this, &TForm1::ListBox2Click);
-    m_http.setOnDocData([this] { HttpCli1DocData(); });
+    m_http.setOnData([this] { HttpCli1DocData(); });
 }
 
 void TForm1::guarded(const std::function<void()>& handler) {
@@ -374,7 +374,7 @@ void TForm1::fetchSetup() {
 
 void TForm1::HttpCli1DocData() {
     std::int64_t announced = m_http.contentLength();
-    std::int64_t received = m_http.rcvdCount();
+    std::int64_t received = m_http.receivedCount();
     Label4->setText(q("  " + std::to_string(announced) + " Octets"));
     Label8->setText(q("  " + std::to_string(received) + " Octets"));
     if (announced < 0) {
@@ -402,7 +402,7 @@ void TForm1::complete() {
     std::string path = m_workFolder + kSetupFileName;
     SetupTrust trust = SetupTrust::Mismatched;
     std::string refusal;
-    if (m_http.contentLength() == m_http.rcvdCount()) {
+    if (m_http.contentLength() == m_http.receivedCount()) {
         try {
             trust = judgeSetup(path, m_version, m_settings.publicKey);
         } catch (const platform::UserError& e) {

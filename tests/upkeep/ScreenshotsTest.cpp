@@ -53,9 +53,9 @@ TEST_F(Screenshots, EveryPageAndDialog) {
     shoot(form(), "version", window);
 
     bool shot = false;
-    form().httpCli1().setOnDocData([&] {
+    form().httpCli1().setOnData([&] {
         form().HttpCli1DocData();
-        if (!shot && form().httpCli1().rcvdCount() >= 200000) {
+        if (!shot && form().httpCli1().receivedCount() >= 200000) {
             shot = true;
             QTimer::singleShot(0, &form(), [&] {
                 shoot(form(), "download", window);

@@ -594,14 +594,14 @@ TEST_F(Wizard, CancelDuringEitherTransferLeavesTheErrorPage) {
             form().Button3Click();
         }
         bool seenRunning = false;
-        form().httpCli1().setOnDocData([&] {
+        form().httpCli1().setOnData([&] {
             form().HttpCli1DocData();
             if (seenRunning)
                 return;
             seenRunning = true;
             // The counts show on the page in hand, the welcome page during the version check.
             EXPECT_EQ(label(form().Label4), duringSetup ? "  100000 Octets" : "  9000 Octets");
-            EXPECT_EQ(label(form().Label8), "  " + std::to_string(form().httpCli1().rcvdCount()) + " Octets");
+            EXPECT_EQ(label(form().Label8), "  " + std::to_string(form().httpCli1().receivedCount()) + " Octets");
             EXPECT_EQ(form().Button2->text(), "&Annuler");
             EXPECT_FALSE(form().Button1->isEnabled());
             EXPECT_TRUE(form().Button4->isEnabled());
@@ -632,13 +632,13 @@ TEST_F(Wizard, AboutBoxOpensAndTheDownloadGoesOnBehindIt) {
     startWith(publisher, {false});
     form().Button3Click();
     int chunksBehindTheBox = 0;
-    form().httpCli1().setOnDocData([&] {
+    form().httpCli1().setOnData([&] {
         form().HttpCli1DocData();
         if (about().isVisible())
             ++chunksBehindTheBox;
-        else if (form().httpCli1().rcvdCount() < 60000 && chunksBehindTheBox == 0)
+        else if (form().httpCli1().receivedCount() < 60000 && chunksBehindTheBox == 0)
             QTimer::singleShot(0, &form(), [&] { form().Button4Click(); });
-        if (form().httpCli1().rcvdCount() == 60000)
+        if (form().httpCli1().receivedCount() == 60000)
             QTimer::singleShot(0, &about(), [&] { about().Button1Click(); });
     });
     form().Button5Click();
@@ -673,7 +673,7 @@ TEST_F(Wizard, ClosingByTheTitleBarDuringATransferCancelsItAndCloses) {
     QDir().mkpath(QString::fromStdString(folder() + "tlc"));
     write("tlc/setup.exe", "from an earlier run");
     form().show();
-    form().httpCli1().setOnDocData([&] { QTimer::singleShot(0, &form(), [&] { form().close(); }); });
+    form().httpCli1().setOnData([&] { QTimer::singleShot(0, &form(), [&] { form().close(); }); });
     form().Button3Click();
     EXPECT_FALSE(form().isVisible());
     EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 404 Connection aborted on request");
