@@ -23,7 +23,9 @@ std::string hostOf(const std::string& address) {
 
 CurlList headerLines(const HttpRequest& request) {
     CurlList lines;
-    auto add = [&lines](const std::string& line) { lines.reset(curl_slist_append(lines.release(), line.c_str())); };
+    auto add = [&lines](const std::string& line) {
+        lines.reset(curl_slist_append(lines.release(), line.c_str()));
+    };
     // The empty Host line comes first and keeps curl from writing its own Host at the
     // top; the real one then goes out in its place in this list.
     add("Host:");

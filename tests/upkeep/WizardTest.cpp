@@ -99,18 +99,18 @@ TEST_F(Wizard, WelcomePageFollowsTheNameLengthAndArticle) {
             QFile::remove(QString::fromStdString(folder() + "server.ini"));
         ASSERT_TRUE(start());
         EXPECT_EQ(form().windowTitle().toStdString(), row.caption);
-        EXPECT_EQ(label(form().Label2), row.label2);
-        EXPECT_EQ(label(form().Label5), row.label5);
-        EXPECT_EQ(label(form().Label3), "Ce programme vous permet de tester s'il existe version plus");
-        EXPECT_EQ(label(form().Label4), "récente de votre programme et, dans l'affirmative, de ");
-        EXPECT_EQ(label(form().Label6), "la télécharger.");
-        EXPECT_EQ(label(form().Label7), "Pour débuter, cliquer sur \"Suivant\" après avoir établi une");
-        EXPECT_EQ(label(form().Label8), "connection internet.");
-        EXPECT_EQ(form().Button6->isHidden(), !row.serverList);
-        EXPECT_EQ(form().Button3->isHidden(), row.serverList);
-        EXPECT_TRUE(form().Button5->isHidden());
-        EXPECT_TRUE(form().Label1->isHidden());
-        EXPECT_EQ(form().Button2->text(), "&Quitter");
+        EXPECT_EQ(label(line("headingLine")), row.label2);
+        EXPECT_EQ(label(line("subheadingLine")), row.label5);
+        EXPECT_EQ(label(line("bodyLine1")), "Ce programme vous permet de tester s'il existe version plus");
+        EXPECT_EQ(label(line("bodyLine2")), "récente de votre programme et, dans l'affirmative, de ");
+        EXPECT_EQ(label(line("bodyLine3")), "la télécharger.");
+        EXPECT_EQ(label(line("bodyLine4")), "Pour débuter, cliquer sur \"Suivant\" après avoir établi une");
+        EXPECT_EQ(label(line("bodyLine5")), "connection internet.");
+        EXPECT_EQ(button("nextToServersButton")->isHidden(), !row.serverList);
+        EXPECT_EQ(button("nextToVersionButton")->isHidden(), row.serverList);
+        EXPECT_TRUE(button("nextToDownloadButton")->isHidden());
+        EXPECT_TRUE(line("hintLine")->isHidden());
+        EXPECT_EQ(button("quitButton")->text(), "&Quitter");
     }
 }
 
@@ -120,43 +120,47 @@ TEST_F(Wizard, OptionsAreFilledOnceAndWhatTheUserTypesIsUsed) {
     settings("Server_File=http://maj.kerf.invalid/upkeep.upk\r\nCurrent_Version=1.80\r\n",
              "[Proxy]\r\nHost=proxy.kerf.invalid\r\nPort=3128\r\n[Pass]\r\nUser=jean\r\nPass=secret\r\n");
     ASSERT_TRUE(start());
-    EXPECT_EQ(options().Edit1->text(), "proxy.kerf.invalid");
-    EXPECT_EQ(options().Edit2->text(), "3128");
-    EXPECT_EQ(options().Edit3->text(), "jean");
-    EXPECT_EQ(options().Edit4->text(), "secret");
-    EXPECT_EQ(options().Edit4->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(options().Edit4->displayText(), "******");
+    inOptionsDialog([&] {
+        EXPECT_EQ(optionField("proxyEdit")->text(), "proxy.kerf.invalid");
+        EXPECT_EQ(optionField("proxyPortEdit")->text(), "3128");
+        EXPECT_EQ(optionField("userNameEdit")->text(), "jean");
+        EXPECT_EQ(optionField("passwordEdit")->text(), "secret");
+        EXPECT_EQ(optionField("passwordEdit")->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(optionField("passwordEdit")->displayText(), "******");
+        optionField("proxyEdit")
+            ->setText(QString::fromStdString("127.0.0.1:" + std::to_string(publisher.server->port())));
+        optionField("userNameEdit")->setText("");
+    });
+    form().onActivated();
+    inOptionsDialog([&] {
+        EXPECT_EQ(optionField("proxyPortEdit")->text(), "3128");
+        EXPECT_EQ(optionField("userNameEdit")->text(), "");
+    });
 
-    options().Edit1->setText(QString::fromStdString("127.0.0.1:" + std::to_string(publisher.server->port())));
-    options().Edit3->setText("");
-    form().FormActivate();
-    EXPECT_EQ(options().Edit2->text(), "3128");
-    EXPECT_EQ(options().Edit3->text(), "");
-
-    form().Button3Click();
+    form().onNextToVersionClicked();
     ASSERT_EQ(publisher.server->requests().size(), 1u);
     EXPECT_TRUE(
         publisher.server->requests()[0].starts_with("GET http://maj.kerf.invalid/upkeep.upk HTTP/1.0\r\n"));
     EXPECT_EQ(publisher.server->requests()[0].find("Authorization"), std::string::npos);
-    EXPECT_FALSE(form().transferFailed());
+    EXPECT_FALSE(session().transferFailed());
 }
 
 TEST_F(Wizard, OptionsAreFilledWhenTheWindowComesUpEvenWithoutTheFocus) {
     settings("Program_Name=Kerf\r\n",
              "[Proxy]\r\nHost=proxy.kerf.invalid\r\nPort=3128\r\n[Pass]\r\nUser=jean\r\nPass=secret\r\n");
     ASSERT_TRUE(start({}, false));
-    EXPECT_EQ(options().Edit1->text(), "");
+    EXPECT_EQ(session().connection().proxy, "");
     form().setAttribute(Qt::WA_ShowWithoutActivating);
     form().show();
-    EXPECT_EQ(options().Edit1->text(), "proxy.kerf.invalid");
-    EXPECT_EQ(options().Edit2->text(), "3128");
-    EXPECT_EQ(options().Edit3->text(), "jean");
-    EXPECT_EQ(options().Edit4->text(), "secret");
-    options().Edit1->setText("typed.kerf.invalid");
+    EXPECT_EQ(session().connection().proxy, "proxy.kerf.invalid");
+    EXPECT_EQ(session().connection().proxyPort, "3128");
+    EXPECT_EQ(session().connection().userName, "jean");
+    EXPECT_EQ(session().connection().password, "secret");
+    inOptionsDialog([&] { optionField("proxyEdit")->setText("typed.kerf.invalid"); });
     form().hide();
     form().show();
     QApplication::processEvents();
-    EXPECT_EQ(options().Edit1->text(), "typed.kerf.invalid");
+    EXPECT_EQ(session().connection().proxy, "typed.kerf.invalid");
 }
 
 TEST_F(Wizard, ServerPageListsTheServersAndFetchesFromTheChosenOne) {
@@ -166,41 +170,41 @@ TEST_F(Wizard, ServerPageListsTheServersAndFetchesFromTheChosenOne) {
     write("server.ini", "[Server]\r\nNb_Serv=2\r\nServ1=" + publisher.url("/missing") +
                             "\r\nServ2=" + publisher.url("/second.upk") + "\r\n[Name]\r\nName1=Paris\r\n");
     ASSERT_TRUE(start());
-    form().Button6Click();
-    EXPECT_EQ(label(form().Label2), "Veuillez choisir le serveur de téléchargement :");
-    EXPECT_EQ(label(form().Label3), "");
-    EXPECT_EQ(form().ListBox2->count(), 2);
-    EXPECT_EQ(form().ListBox2->item(1)->text(), "None");
-    EXPECT_EQ(form().ListBox2->currentRow(), 0);
-    EXPECT_EQ(form().Label10->text().toStdString(), publisher.url("/missing"));
-    EXPECT_FALSE(form().ListBox2->isHidden());
-    EXPECT_TRUE(form().ListBox1->isHidden());
-    EXPECT_FALSE(form().Animate1->isHidden());
-    EXPECT_FALSE(form().Label1->isHidden());
-    EXPECT_EQ(label(form().Label1), "Pour poursuivre, cliquer sur \"Suivant\".");
-    EXPECT_TRUE(form().Button6->isHidden());
-    EXPECT_FALSE(form().Button3->isHidden());
+    form().onNextToServersClicked();
+    EXPECT_EQ(label(line("headingLine")), "Veuillez choisir le serveur de téléchargement :");
+    EXPECT_EQ(label(line("bodyLine1")), "");
+    EXPECT_EQ(control<QListWidget>("serverNameList")->count(), 2);
+    EXPECT_EQ(control<QListWidget>("serverNameList")->item(1)->text(), "None");
+    EXPECT_EQ(control<QListWidget>("serverNameList")->currentRow(), 0);
+    EXPECT_EQ(line("chosenAddress")->text().toStdString(), publisher.url("/missing"));
+    EXPECT_FALSE(control<QListWidget>("serverNameList")->isHidden());
+    EXPECT_TRUE(control<QListWidget>("serverAddressList")->isHidden());
+    EXPECT_FALSE(control<upkeep::Animation>("searchAnimation")->isHidden());
+    EXPECT_FALSE(line("hintLine")->isHidden());
+    EXPECT_EQ(label(line("hintLine")), "Pour poursuivre, cliquer sur \"Suivant\".");
+    EXPECT_TRUE(button("nextToServersButton")->isHidden());
+    EXPECT_FALSE(button("nextToVersionButton")->isHidden());
 
-    form().ListBox2->setCurrentRow(1);
-    EXPECT_EQ(form().Label10->text().toStdString(), publisher.url("/second.upk"));
-    form().Button3Click();
+    control<QListWidget>("serverNameList")->setCurrentRow(1);
+    EXPECT_EQ(line("chosenAddress")->text().toStdString(), publisher.url("/second.upk"));
+    form().onNextToVersionClicked();
     ASSERT_EQ(publisher.server->requests().size(), 1u);
     EXPECT_TRUE(publisher.server->requests()[0].starts_with("GET /second.upk HTTP/1.0\r\n"));
-    EXPECT_EQ(label(form().Label2), "Information sur les versions disponibles :");
+    EXPECT_EQ(label(line("headingLine")), "Information sur les versions disponibles :");
 }
 
 TEST_F(Wizard, ABadServerCountKeepsThePageEmptyAndRepeatsTheError) {
     settings("Current_Version=1.80\r\n");
     write("server.ini", "[Server]\r\nNb_Serv=deux\r\n");
     ASSERT_TRUE(start());
-    form().Button6Click();
-    form().Button6Click();
+    form().onNextToServersClicked();
+    form().onNextToServersClicked();
     EXPECT_EQ(boxTexts(), std::vector<std::string>(2, "'deux' n'est pas une valeur entière correcte"));
     EXPECT_EQ(MessageBoxes::shown().front().kind, widgets::BoxKind::Error);
-    EXPECT_EQ(form().ListBox2->count(), 0);
-    EXPECT_FALSE(form().Button6->isHidden());
-    EXPECT_TRUE(form().Button3->isHidden());
-    form().Button2Click();
+    EXPECT_EQ(control<QListWidget>("serverNameList")->count(), 0);
+    EXPECT_FALSE(button("nextToServersButton")->isHidden());
+    EXPECT_TRUE(button("nextToVersionButton")->isHidden());
+    form().onQuitClicked();
     EXPECT_FALSE(form().isVisible());
 }
 
@@ -209,18 +213,18 @@ TEST_F(Wizard, EqualVersionsOfferNoDownloadAndQuitRemovesTheVersionFile) {
     publisher.latest = "1.80";
     publisher.start();
     startWith(publisher);
-    form().Button3Click();
-    EXPECT_FALSE(form().transferFailed());
-    EXPECT_EQ(label(form().Label3), "Vous avez la version 1.80,  La dernière version est la 1.80.");
-    EXPECT_EQ(label(form().Label4), "Aucune mise à jour à télécharger.");
-    EXPECT_EQ(label(form().Label7), "Cliquez sur Quitter pour sortir.");
-    EXPECT_EQ(label(form().Label8), "");
-    EXPECT_FALSE(form().Button5->isHidden());
-    EXPECT_FALSE(form().Button5->isEnabled());
-    EXPECT_TRUE(form().Button3->isHidden());
-    EXPECT_FALSE(form().Animate1->isPlaying());
+    form().onNextToVersionClicked();
+    EXPECT_FALSE(session().transferFailed());
+    EXPECT_EQ(label(line("bodyLine1")), "Vous avez la version 1.80,  La dernière version est la 1.80.");
+    EXPECT_EQ(label(line("bodyLine2")), "Aucune mise à jour à télécharger.");
+    EXPECT_EQ(label(line("bodyLine4")), "Cliquez sur Quitter pour sortir.");
+    EXPECT_EQ(label(line("bodyLine5")), "");
+    EXPECT_FALSE(button("nextToDownloadButton")->isHidden());
+    EXPECT_FALSE(button("nextToDownloadButton")->isEnabled());
+    EXPECT_TRUE(button("nextToVersionButton")->isHidden());
+    EXPECT_FALSE(control<upkeep::Animation>("searchAnimation")->isPlaying());
     EXPECT_TRUE(exists("upkeep.upk"));
-    form().Button2Click();
+    form().onQuitClicked();
     EXPECT_FALSE(exists("upkeep.upk"));
 }
 
@@ -234,16 +238,16 @@ TEST_F(Wizard, TextsFromTheVersionFileShowAsWrittenNotAsMarkup) {
     auto showsEveryLetter = [](QLabel* shown) {
         return shown->sizeHint().width() + 2 >= QFontMetrics(shown->font()).horizontalAdvance(shown->text());
     };
-    form().Button3Click();
-    for (QLabel* shown : {form().Label3, form().Label7, form().Label8}) {
+    form().onNextToVersionClicked();
+    for (QLabel* shown : {line("bodyLine1"), line("bodyLine4"), line("bodyLine5")}) {
         const std::string text = label(shown);
         ASSERT_TRUE(text.find("<b>2.0</b>") != std::string::npos || text.find("&lt;") != std::string::npos)
             << text;
         EXPECT_TRUE(showsEveryLetter(shown)) << text;
     }
-    form().Button5Click();
-    EXPECT_EQ(label(form().Label5), "  Kerf <b>2.0</b>");
-    EXPECT_TRUE(showsEveryLetter(form().Label5));
+    form().onNextToDownloadClicked();
+    EXPECT_EQ(label(line("subheadingLine")), "  Kerf <b>2.0</b>");
+    EXPECT_TRUE(showsEveryLetter(line("subheadingLine")));
 }
 
 TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
@@ -251,30 +255,30 @@ TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
     publisher.digestLine = "Sha256=" + digestOf(kSetup) + "\r\n";
     publisher.start();
     startWith(publisher, {true});
-    EXPECT_EQ(form().workFolder(), folder());
+    EXPECT_EQ(session().workFolder(), folder());
     QDir().mkpath(QString::fromStdString(folder() + "tlc"));
     write("tlc/setup.exe.exe", "stale");
     form().show();
-    form().Button3Click();
-    EXPECT_EQ(label(form().Label3), "Vous avez la version 1.80,  La dernière version est la 1.90.");
-    EXPECT_EQ(label(form().Label4), "Une mise à jour est conseillée :");
-    EXPECT_EQ(label(form().Label7), "Les nouveautés de la version 1.90 sont :");
-    EXPECT_EQ(label(form().Label8), "Découpe plus rapide.");
-    EXPECT_EQ(label(form().Label9), "Pour commencer le téléchargement, cliquez sur Suivant.");
-    EXPECT_TRUE(form().Button5->isEnabled());
+    form().onNextToVersionClicked();
+    EXPECT_EQ(label(line("bodyLine1")), "Vous avez la version 1.80,  La dernière version est la 1.90.");
+    EXPECT_EQ(label(line("bodyLine2")), "Une mise à jour est conseillée :");
+    EXPECT_EQ(label(line("bodyLine4")), "Les nouveautés de la version 1.90 sont :");
+    EXPECT_EQ(label(line("bodyLine5")), "Découpe plus rapide.");
+    EXPECT_EQ(label(line("bodyLine6")), "Pour commencer le téléchargement, cliquez sur Suivant.");
+    EXPECT_TRUE(button("nextToDownloadButton")->isEnabled());
 
-    form().Button5Click();
+    form().onNextToDownloadClicked();
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup"});
     EXPECT_EQ(MessageBoxes::shown().front().kind, widgets::BoxKind::Plain);
-    EXPECT_EQ(label(form().Label5), "  Kerf 1.90");
-    EXPECT_TRUE(form().Label5->font().bold());
-    EXPECT_EQ(label(form().Label4), "  " + std::to_string(kSetup.size()) + " Octets");
-    EXPECT_EQ(label(form().Label8), "  " + std::to_string(kSetup.size()) + " Octets");
-    EXPECT_EQ(form().Label3->y(), 82);
-    EXPECT_EQ(form().Label4->y(), 100);
-    EXPECT_EQ(form().Label8->y(), 146);
-    EXPECT_EQ(form().Label9->y(), 182);
-    EXPECT_EQ(form().ProgressBar1->value(), static_cast<int>(kSetup.size()));
+    EXPECT_EQ(label(line("subheadingLine")), "  Kerf 1.90");
+    EXPECT_TRUE(line("subheadingLine")->font().bold());
+    EXPECT_EQ(label(line("bodyLine2")), "  " + std::to_string(kSetup.size()) + " Octets");
+    EXPECT_EQ(label(line("bodyLine5")), "  " + std::to_string(kSetup.size()) + " Octets");
+    EXPECT_EQ(line("bodyLine1")->y(), 82);
+    EXPECT_EQ(line("bodyLine2")->y(), 100);
+    EXPECT_EQ(line("bodyLine5")->y(), 146);
+    EXPECT_EQ(line("bodyLine6")->y(), 182);
+    EXPECT_EQ(control<QProgressBar>("downloadProgress")->value(), static_cast<int>(kSetup.size()));
     EXPECT_FALSE(form().isVisible());
     ASSERT_TRUE(waitFor("marker"));
     EXPECT_EQ(readAll(folder() + "marker"), folder() + "tlc\n");
@@ -318,8 +322,8 @@ TEST_F(Wizard, CompletedDownloadEndsByItsDigest) {
         publisher.digestLine = row.digestLine;
         publisher.start();
         startWith(publisher, row.answers);
-        form().Button3Click();
-        form().Button5Click();
+        form().onNextToVersionClicked();
+        form().onNextToDownloadClicked();
         std::vector<std::string> boxes = boxTexts();
         if (!boxes.empty() && boxes.back().starts_with(where))
             boxes.back() = boxes.back() == where + folder() + "tlc/setup.exe" ? where : "wrong path";
@@ -343,8 +347,8 @@ TEST_F(Wizard, IncompleteDownloadIsReportedAndRemoved) {
         publisher.setupAnswer = answer;
         publisher.start();
         startWith(publisher, {true});
-        form().Button3Click();
-        form().Button5Click();
+        form().onNextToVersionClicked();
+        form().onNextToDownloadClicked();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{"Erreur pendant le Téléchargement."});
         EXPECT_FALSE(exists("tlc/setup.exe"));
         EXPECT_FALSE(exists("upkeep.upk"));
@@ -389,10 +393,10 @@ TEST_F(Wizard, AFullDiskEndsTheDownloadAsIncompleteThenShowsTheErrorBeforeTheWin
         HideWatch watch;
         form().installEventFilter(&watch);
         form().show();
-        form().Button3Click();
+        form().onNextToVersionClicked();
         QDir().mkpath(QString::fromStdString(folder() + "tlc"));
         bool ran = row.fillUp([&] {
-            form().Button5Click();
+            form().onNextToDownloadClicked();
             EXPECT_EQ(boxTexts(),
                       (std::vector<std::string>{"Erreur pendant le Téléchargement.", "Disque plein"}))
                 << row.what;
@@ -462,8 +466,8 @@ TEST_F(Wizard, WithAPublicKeyOnlyASetupItsHolderSignedIsStarted) {
         publisher.setupAnswer = TestServer::answer(200, "OK", row.served);
         publisher.start();
         startWith(publisher, {true}, row.keyLine);
-        form().Button3Click();
-        form().Button5Click();
+        form().onNextToVersionClicked();
+        form().onNextToDownloadClicked();
         EXPECT_EQ(boxTexts(), row.boxes) << row.what;
         const bool started = row.boxes.size() == 1;
         EXPECT_EQ(exists("tlc/setup.exe"), started) << row.what;
@@ -490,10 +494,10 @@ TEST_F(Wizard, AReadOnlyProgramFolderKeepsTheDownloadsInTheUserCache) {
     bool started = start({false});
     ::unsetenv("XDG_CACHE_HOME");
     ASSERT_TRUE(started);
-    EXPECT_EQ(form().workFolder(), work);
-    form().Button3Click();
-    EXPECT_EQ(label(form().Label4), "Une mise à jour est conseillée :");
-    form().Button5Click();
+    EXPECT_EQ(session().workFolder(), work);
+    form().onNextToVersionClicked();
+    EXPECT_EQ(label(line("bodyLine2")), "Une mise à jour est conseillée :");
+    form().onNextToDownloadClicked();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup",
                                                     "Pour installer Kerf:\n" + work + "tlc/setup.exe"}));
     EXPECT_EQ(readAll(work + "tlc/setup.exe"), kSetup);
@@ -504,12 +508,12 @@ TEST_F(Wizard, AHugeServerCountListsWhatTheListCanShowAndSaysSo) {
     settings("Current_Version=1.80\r\n");
     write("server.ini", "[Server]\r\nNb_Serv=10000000\r\nServ1=http://maj.kerf.invalid/upkeep.upk\r\n");
     ASSERT_TRUE(start());
-    form().Button6Click();
-    EXPECT_EQ(form().ListBox2->count(), upkeep::kServerListLimit);
-    EXPECT_EQ(form().Label10->text(), "http://maj.kerf.invalid/upkeep.upk");
+    form().onNextToServersClicked();
+    EXPECT_EQ(control<QListWidget>("serverNameList")->count(), upkeep::kServerListLimit);
+    EXPECT_EQ(line("chosenAddress")->text(), "http://maj.kerf.invalid/upkeep.upk");
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"server.ini annonce 10000000 serveurs : seuls les 100000 "
                                                    "premiers sont proposés."});
-    EXPECT_TRUE(form().Button3->isEnabled());
+    EXPECT_TRUE(button("nextToVersionButton")->isEnabled());
 }
 
 TEST_F(Wizard, ASetupThatCannotStartIsReportedAndKept) {
@@ -519,8 +523,8 @@ TEST_F(Wizard, ASetupThatCannotStartIsReportedAndKept) {
     publisher.setupAnswer = TestServer::answer(200, "OK", notAProgram);
     publisher.start();
     startWith(publisher, {true});
-    form().Button3Click();
-    form().Button5Click();
+    form().onNextToVersionClicked();
+    form().onNextToDownloadClicked();
     ASSERT_EQ(boxTexts().size(), 2u);
     EXPECT_EQ(boxTexts()[1], "Ce fichier n'est pas un programme");
     EXPECT_TRUE(exists("tlc/setup.exe"));
@@ -540,19 +544,19 @@ TEST_F(Wizard, FailedVersionCheckShowsTheAnswerAndQuitRemovesAnOldSetup) {
         ASSERT_TRUE(start());
         QDir().mkpath(QString::fromStdString(folder() + "tlc"));
         write("tlc/setup.exe", "from an earlier run");
-        form().Button3Click();
-        EXPECT_TRUE(form().transferFailed());
-        EXPECT_EQ(label(form().Label2), "Une erreur est survenue.");
-        EXPECT_EQ(label(form().Label3), "Réponse du serveur :");
-        EXPECT_EQ(form().Memo1->toPlainText().toStdString(), row.memo);
-        EXPECT_FALSE(form().Memo1->isHidden());
-        EXPECT_TRUE(form().Button3->isHidden());
-        EXPECT_FALSE(form().Button5->isHidden());
-        EXPECT_FALSE(form().Button5->isEnabled());
-        EXPECT_TRUE(form().Button1->isEnabled());
-        EXPECT_EQ(form().Button2->text(), "&Quitter");
+        form().onNextToVersionClicked();
+        EXPECT_TRUE(session().transferFailed());
+        EXPECT_EQ(label(line("headingLine")), "Une erreur est survenue.");
+        EXPECT_EQ(label(line("bodyLine1")), "Réponse du serveur :");
+        EXPECT_EQ(control<QPlainTextEdit>("serverAnswer")->toPlainText().toStdString(), row.memo);
+        EXPECT_FALSE(control<QPlainTextEdit>("serverAnswer")->isHidden());
+        EXPECT_TRUE(button("nextToVersionButton")->isHidden());
+        EXPECT_FALSE(button("nextToDownloadButton")->isHidden());
+        EXPECT_FALSE(button("nextToDownloadButton")->isEnabled());
+        EXPECT_TRUE(button("optionsButton")->isEnabled());
+        EXPECT_EQ(button("quitButton")->text(), "&Quitter");
         EXPECT_TRUE(exists("tlc/setup.exe"));
-        form().Button2Click();
+        form().onQuitClicked();
         EXPECT_FALSE(exists("tlc/setup.exe"));
         EXPECT_FALSE(exists("upkeep.upk"));
     }
@@ -563,15 +567,15 @@ TEST_F(Wizard, FailedSetupDownloadShowsTheAnswerAndQuitRemovesIt) {
     publisher.setupAnswer = TestServer::answer(500, "Internal Server Error", "<html>oops</html>");
     publisher.start();
     startWith(publisher);
-    form().Button3Click();
-    form().Button5Click();
-    EXPECT_TRUE(form().transferFailed());
-    EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 500 Internal Server Error");
-    EXPECT_TRUE(form().ProgressBar1->isHidden());
-    EXPECT_EQ(form().Label3->y(), 72);
+    form().onNextToVersionClicked();
+    form().onNextToDownloadClicked();
+    EXPECT_TRUE(session().transferFailed());
+    EXPECT_EQ(control<QPlainTextEdit>("serverAnswer")->toPlainText(), "Failed : 500 Internal Server Error");
+    EXPECT_TRUE(control<QProgressBar>("downloadProgress")->isHidden());
+    EXPECT_EQ(line("bodyLine1")->y(), 72);
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_TRUE(exists("tlc/setup.exe"));
-    form().Button2Click();
+    form().onQuitClicked();
     EXPECT_FALSE(exists("tlc/setup.exe"));
     EXPECT_FALSE(form().isVisible());
 }
@@ -591,34 +595,35 @@ TEST_F(Wizard, CancelDuringEitherTransferLeavesTheErrorPage) {
             ASSERT_TRUE(start());
         } else {
             startWith(publisher);
-            form().Button3Click();
+            form().onNextToVersionClicked();
         }
         bool seenRunning = false;
-        form().httpCli1().setOnData([&] {
-            form().HttpCli1DocData();
+        QObject::connect(&session(), &upkeep::UpdateSession::progressed, &form(), [&] {
             if (seenRunning)
                 return;
             seenRunning = true;
             // The counts show on the page in hand, the welcome page during the version check.
-            EXPECT_EQ(label(form().Label4), duringSetup ? "  100000 Octets" : "  9000 Octets");
-            EXPECT_EQ(label(form().Label8), "  " + std::to_string(form().httpCli1().receivedCount()) + " Octets");
-            EXPECT_EQ(form().Button2->text(), "&Annuler");
-            EXPECT_FALSE(form().Button1->isEnabled());
-            EXPECT_TRUE(form().Button4->isEnabled());
-            QTimer::singleShot(0, &form(), [&] { form().Button2Click(); });
+            EXPECT_EQ(label(line("bodyLine2")), duringSetup ? "  100000 Octets" : "  9000 Octets");
+            EXPECT_EQ(label(line("bodyLine5")), "  " + std::to_string(session().receivedCount()) + " Octets");
+            EXPECT_EQ(button("quitButton")->text(), "&Annuler");
+            EXPECT_FALSE(button("optionsButton")->isEnabled());
+            EXPECT_TRUE(button("aboutButton")->isEnabled());
+            QTimer::singleShot(0, &form(), [&] { form().onQuitClicked(); });
         });
         if (duringSetup)
-            form().Button5Click();
+            form().onNextToDownloadClicked();
         else
-            form().Button3Click();
+            form().onNextToVersionClicked();
         EXPECT_TRUE(seenRunning) << duringSetup;
-        EXPECT_TRUE(form().transferFailed());
-        EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 404 Connection aborted on request") << duringSetup;
-        EXPECT_EQ(form().Button2->text(), "&Quitter");
-        EXPECT_TRUE(form().Button1->isEnabled());
+        EXPECT_TRUE(session().transferFailed());
+        EXPECT_EQ(control<QPlainTextEdit>("serverAnswer")->toPlainText(),
+                  "Failed : 404 Connection aborted on request")
+            << duringSetup;
+        EXPECT_EQ(button("quitButton")->text(), "&Quitter");
+        EXPECT_TRUE(button("optionsButton")->isEnabled());
         EXPECT_TRUE(boxTexts().empty());
         EXPECT_EQ(exists("tlc/setup.exe"), duringSetup);
-        form().Button2Click();
+        form().onQuitClicked();
         EXPECT_FALSE(exists("tlc/setup.exe"));
         EXPECT_FALSE(exists("upkeep.upk"));
     }
@@ -630,18 +635,17 @@ TEST_F(Wizard, AboutBoxOpensAndTheDownloadGoesOnBehindIt) {
     publisher.setupAnswer = TestServer::answer(200, "OK", std::string(60000, 'a'));
     publisher.start();
     startWith(publisher, {false});
-    form().Button3Click();
+    form().onNextToVersionClicked();
     int chunksBehindTheBox = 0;
-    form().httpCli1().setOnData([&] {
-        form().HttpCli1DocData();
+    QObject::connect(&session(), &upkeep::UpdateSession::progressed, &form(), [&] {
         if (about().isVisible())
             ++chunksBehindTheBox;
-        else if (form().httpCli1().receivedCount() < 60000 && chunksBehindTheBox == 0)
-            QTimer::singleShot(0, &form(), [&] { form().Button4Click(); });
-        if (form().httpCli1().receivedCount() == 60000)
-            QTimer::singleShot(0, &about(), [&] { about().Button1Click(); });
+        else if (session().receivedCount() < 60000 && chunksBehindTheBox == 0)
+            QTimer::singleShot(0, &form(), [&] { form().onAboutClicked(); });
+        if (session().receivedCount() == 60000)
+            QTimer::singleShot(0, &about(), [&] { about().accept(); });
     });
-    form().Button5Click();
+    form().onNextToDownloadClicked();
     EXPECT_GT(chunksBehindTheBox, 0);
     EXPECT_FALSE(about().isVisible());
     ASSERT_FALSE(boxTexts().empty());
@@ -653,15 +657,15 @@ TEST_F(Wizard, ATargetThatCannotBeCreatedLeavesThePageAsItWas) {
     publisher.start();
     startWith(publisher);
     QDir().mkpath(QString::fromStdString(folder() + "upkeep.upk"));
-    form().Button3Click();
+    form().onNextToVersionClicked();
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"Impossible de créer le fichier " + folder() + "upkeep.upk"});
-    EXPECT_TRUE(form().Animate1->isPlaying());
-    EXPECT_FALSE(form().Button3->isHidden());
-    EXPECT_TRUE(form().Button3->isEnabled());
-    EXPECT_EQ(form().Button2->text(), "&Quitter");
+    EXPECT_TRUE(control<upkeep::Animation>("searchAnimation")->isPlaying());
+    EXPECT_FALSE(button("nextToVersionButton")->isHidden());
+    EXPECT_TRUE(button("nextToVersionButton")->isEnabled());
+    EXPECT_EQ(button("quitButton")->text(), "&Quitter");
     EXPECT_TRUE(publisher.server->requests().empty());
-    form().Animate1->stop();
+    control<upkeep::Animation>("searchAnimation")->stop();
 }
 
 TEST_F(Wizard, ClosingByTheTitleBarDuringATransferCancelsItAndCloses) {
@@ -673,10 +677,12 @@ TEST_F(Wizard, ClosingByTheTitleBarDuringATransferCancelsItAndCloses) {
     QDir().mkpath(QString::fromStdString(folder() + "tlc"));
     write("tlc/setup.exe", "from an earlier run");
     form().show();
-    form().httpCli1().setOnData([&] { QTimer::singleShot(0, &form(), [&] { form().close(); }); });
-    form().Button3Click();
+    QObject::connect(&session(), &upkeep::UpdateSession::progressed, &form(),
+                     [&] { QTimer::singleShot(0, &form(), [&] { form().close(); }); });
+    form().onNextToVersionClicked();
     EXPECT_FALSE(form().isVisible());
-    EXPECT_EQ(form().Memo1->toPlainText(), "Failed : 404 Connection aborted on request");
+    EXPECT_EQ(control<QPlainTextEdit>("serverAnswer")->toPlainText(),
+              "Failed : 404 Connection aborted on request");
     EXPECT_FALSE(exists("upkeep.upk"));
     EXPECT_TRUE(exists("tlc/setup.exe"));
 }
