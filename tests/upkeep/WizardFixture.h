@@ -19,12 +19,14 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
 #include <deque>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace upkeep::test {
 
@@ -79,6 +81,12 @@ protected:
         std::ofstream(folder() + name, std::ios::binary) << text;
     }
     bool exists(const std::string& name) const { return std::ifstream(folder() + name).good(); }
+    // For files that another process makes.
+    bool waitFor(const std::string& name) const {
+        for (int i = 0; i < 1000 && !exists(name); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return exists(name);
+    }
 
     void settings(const std::string& options, const std::string& more = {}) {
         write("upkeep.INI", "[Options]\r\n" + options + more);
