@@ -1,12 +1,13 @@
 // upkeep_bench servers N RUNS   times the wizard's server page over a server.ini of N
 //                               entries: the file read and both lists filled, RUNS times;
 //                               prints the median in seconds.
-#include "upkeep/TForm1.h"
-#include "upkeep/TForm2.h"
-#include "upkeep/TForm3.h"
+#include "upkeep/ProxyOptionsDialog.h"
+#include "upkeep/UpdateWizard.h"
+#include "upkeep/UpkeepAboutBox.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -39,15 +40,16 @@ int main(int argc, char** argv) {
     }
     std::vector<double> seconds;
     for (int run = 0; run < runs; ++run) {
-        upkeep::TForm2 options;
-        upkeep::TForm3 about;
-        upkeep::TForm1 wizard(options, about, folder + "upkeep.exe");
-        if (!wizard.FormCreate())
+        upkeep::ProxyOptionsDialog options;
+        upkeep::UpkeepAboutBox about;
+        upkeep::UpdateWizard wizard(options, about, folder + "upkeep.exe");
+        if (!wizard.start())
             return 1;
         auto start = std::chrono::steady_clock::now();
-        wizard.Button6Click();
+        wizard.onNextToServersClicked();
         seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        if (wizard.ListBox2->count() != count || !widgets::MessageBoxes::shown().empty())
+        auto* names = wizard.findChild<QListWidget*>(QStringLiteral("serverNameList"));
+        if (!names || names->count() != count || !widgets::MessageBoxes::shown().empty())
             return 1;
     }
     std::sort(seconds.begin(), seconds.end());

@@ -1,7 +1,7 @@
 #include "Pictures.h"
-#include "TForm1.h"
-#include "TForm2.h"
-#include "TForm3.h"
+#include "ProxyOptionsDialog.h"
+#include "UpdateWizard.h"
+#include "UpkeepAboutBox.h"
 
 #include "platform/FileSystem.h"
 #include "widgets/FrenchTranslations.h"
@@ -13,10 +13,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     widgets::installFrenchTranslations(app);
     app.setWindowIcon(QIcon(upkeep::programPicture()));
-    upkeep::TForm2 options;
-    upkeep::TForm3 about;
-    upkeep::TForm1 wizard(options, about, platform::programPath());
-    if (!wizard.FormCreate())
+    upkeep::ProxyOptionsDialog options;
+    upkeep::UpkeepAboutBox about;
+    upkeep::UpdateWizard wizard(options, about, platform::programPath());
+    if (!wizard.start())
         return 0;
     wizard.show();
     return app.exec();

@@ -89,7 +89,7 @@ TEST_F(HttpClientTest, SendsOneHttp10GetWithTheFixedLinesDirectOrThroughAProxy) 
     EXPECT_EQ(server.requests().size(), std::size(rows));
     EXPECT_EQ(m_client.statusCode(), 200);
     EXPECT_EQ(m_client.contentLength(), 11);
-    EXPECT_EQ(m_client.rcvdCount(), 11);
+    EXPECT_EQ(m_client.receivedCount(), 11);
 }
 
 TEST_F(HttpClientTest, ReportsEachFailureWithItsCodeAndPhrase) {
@@ -139,7 +139,7 @@ TEST_F(HttpClientTest, FollowsRedirectsToHttpOnlyAndAtMostTen) {
     Outcome moved = fetch({server.base() + "/moved"});
     EXPECT_FALSE(moved.error);
     EXPECT_EQ(moved.body, "final body");
-    EXPECT_EQ(m_client.rcvdCount(), 10);
+    EXPECT_EQ(m_client.receivedCount(), 10);
     ASSERT_EQ(server.requests().size(), 2u);
     EXPECT_EQ(server.requests()[1], "GET /final HTTP/1.0\r\n" + kHead + "Host: 127.0.0.1\r\n\r\n");
 
@@ -202,13 +202,13 @@ TEST_F(HttpClientTest, CountsShortAndUnannouncedBodiesWithoutFailing) {
     Outcome shortBody = fetch({server.base() + "/short"});
     EXPECT_FALSE(shortBody.error);
     EXPECT_EQ(m_client.contentLength(), 9000);
-    EXPECT_EQ(m_client.rcvdCount(), 5000);
+    EXPECT_EQ(m_client.receivedCount(), 5000);
     EXPECT_EQ(shortBody.body, body);
 
     Outcome unannounced = fetch({server.base() + "/open"});
     EXPECT_FALSE(unannounced.error);
     EXPECT_EQ(m_client.contentLength(), -1);
-    EXPECT_EQ(m_client.rcvdCount(), 5000);
+    EXPECT_EQ(m_client.receivedCount(), 5000);
 }
 
 TEST_F(HttpClientTest, RaisesTheDataEventPerChunkAndCancelsOnRequest) {
@@ -220,16 +220,16 @@ TEST_F(HttpClientTest, RaisesTheDataEventPerChunkAndCancelsOnRequest) {
         return Reply{all, 1000};
     });
     std::vector<std::int64_t> seen;
-    m_client.setOnDocData([&] {
+    m_client.setOnData([&] {
         EXPECT_EQ(m_client.contentLength(), 20000);
-        seen.push_back(m_client.rcvdCount());
+        seen.push_back(m_client.receivedCount());
     });
     EXPECT_FALSE(fetch({server.base() + "/slow"}).error);
     ASSERT_GE(seen.size(), 2u);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_EQ(seen.back(), 20000);
 
-    m_client.setOnDocData([&] { QTimer::singleShot(0, [&] { m_client.abort(); }); });
+    m_client.setOnData([&] { QTimer::singleShot(0, [&] { m_client.abort(); }); });
     Outcome cancelled = fetch({server.base() + "/hang"});
     ASSERT_TRUE(cancelled.error);
     EXPECT_EQ(cancelled.error->statusCode(), 404);

@@ -9,13 +9,15 @@ using QuotedSettings = WizardFixture;
 TEST_F(QuotedSettings, AQuotedServerAddressIsFetched) {
     Publisher publisher;
     publisher.start();
-    settings("Server_File=\"" + publisher.url() + "\"\r\nProgram_Name='Kerf'\r\nCurrent_Version=\"1.80\"\r\n");
+    settings("Server_File=\"" + publisher.url() +
+             "\"\r\nProgram_Name='Kerf'\r\nCurrent_Version=\"1.80\"\r\n");
     ASSERT_TRUE(start());
-    form().Button3Click();
-    EXPECT_FALSE(form().transferFailed());
+    form().onNextToVersionClicked();
+    EXPECT_FALSE(session().transferFailed());
     ASSERT_EQ(publisher.server->requests().size(), 1u);
-    EXPECT_TRUE(publisher.server->requests()[0].starts_with("GET /upkeep.upk HTTP/")) << publisher.server->requests()[0];
-    EXPECT_EQ(label(form().Label3), "Vous avez la version 1.80,  La dernière version est la 1.90.");
+    EXPECT_TRUE(publisher.server->requests()[0].starts_with("GET /upkeep.upk HTTP/"))
+        << publisher.server->requests()[0];
+    EXPECT_EQ(label(line("bodyLine1")), "Vous avez la version 1.80,  La dernière version est la 1.90.");
 }
 
 } // namespace

@@ -41,32 +41,36 @@ TEST_F(Screenshots, EveryPageAndDialog) {
               "\r\n[Name]\r\nName1=Serveur principal (Paris)\r\nName2=Serveur de secours (Lyon)\r\n");
     ASSERT_TRUE(start());
     shoot(form(), "welcome", window);
-    shoot(options(), "options", QSize(300, 264));
-    options().hide();
-    options().Edit1->clear();
+    inOptionsDialog([&] {
+        // The caret blinks: a picture with it would depend on the moment it is taken.
+        QApplication::processEvents();
+        if (QWidget* focused = options().focusWidget())
+            focused->clearFocus();
+        shoot(options(), "options", QSize(300, 264));
+        optionField("proxyEdit")->clear();
+    });
     shoot(about(), "about", QSize(224, 218));
     about().hide();
 
-    form().Button6Click();
+    form().onNextToServersClicked();
     shoot(form(), "servers", window);
-    form().Button3Click();
+    form().onNextToVersionClicked();
     shoot(form(), "version", window);
 
     bool shot = false;
-    form().httpCli1().setOnDocData([&] {
-        form().HttpCli1DocData();
-        if (!shot && form().httpCli1().rcvdCount() >= 200000) {
+    QObject::connect(&session(), &upkeep::UpdateSession::progressed, &form(), [&] {
+        if (!shot && session().receivedCount() >= 200000) {
             shot = true;
             QTimer::singleShot(0, &form(), [&] {
                 shoot(form(), "download", window);
-                form().Button2Click();
+                form().onQuitClicked();
             });
         }
     });
-    form().Button5Click();
+    form().onNextToDownloadClicked();
     EXPECT_TRUE(shot);
     shoot(form(), "failed", window);
-    form().Button2Click();
+    form().onQuitClicked();
 }
 
 TEST_F(Screenshots, NoUpdatePage) {
@@ -74,9 +78,9 @@ TEST_F(Screenshots, NoUpdatePage) {
     publisher.latest = "1.80";
     publisher.start();
     startWith(publisher);
-    form().Button3Click();
+    form().onNextToVersionClicked();
     shoot(form(), "no-update", QSize(443, 302));
-    form().Button2Click();
+    form().onQuitClicked();
 }
 
 } // namespace

@@ -4,17 +4,29 @@
 #include "ReadAll.h"
 #include "TestServer.h"
 
-#include "upkeep/TForm1.h"
-#include "upkeep/TForm2.h"
-#include "upkeep/TForm3.h"
+#include "upkeep/Animation.h"
+#include "upkeep/ProxyOptionsDialog.h"
+#include "upkeep/UpdateWizard.h"
+#include "upkeep/UpkeepAboutBox.h"
 #include "upkeep/crypto/Sha256.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 
 namespace upkeep::test {
 
@@ -69,6 +81,12 @@ protected:
         std::ofstream(folder() + name, std::ios::binary) << text;
     }
     bool exists(const std::string& name) const { return std::ifstream(folder() + name).good(); }
+    // For files that another process makes.
+    bool waitFor(const std::string& name) const {
+        for (int i = 0; i < 1000 && !exists(name); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return exists(name);
+    }
 
     void settings(const std::string& options, const std::string& more = {}) {
         write("upkeep.INI", "[Options]\r\n" + options + more);
@@ -77,12 +95,12 @@ protected:
     // Builds the windows and runs the start sequence and, unless told not to, the first activation.
     bool start(std::deque<bool> answers = {}, bool activate = true) {
         widgets::MessageBoxes::script(std::move(answers));
-        m_options = std::make_unique<TForm2>();
-        m_about = std::make_unique<TForm3>();
-        m_form = std::make_unique<TForm1>(*m_options, *m_about, folder() + "upkeep.exe");
-        bool ok = m_form->FormCreate();
+        m_options = std::make_unique<ProxyOptionsDialog>();
+        m_about = std::make_unique<UpkeepAboutBox>();
+        m_form = std::make_unique<UpdateWizard>(*m_options, *m_about, folder() + "upkeep.exe");
+        bool ok = m_form->start();
         if (ok && activate)
-            m_form->FormActivate();
+            m_form->onActivated();
         return ok;
     }
 
@@ -92,9 +110,36 @@ protected:
         ASSERT_TRUE(start(std::move(answers)));
     }
 
-    TForm1& form() { return *m_form; }
-    TForm2& options() { return *m_options; }
-    TForm3& about() { return *m_about; }
+    UpdateWizard& form() { return *m_form; }
+    UpdateSession& session() { return m_form->session(); }
+    ProxyOptionsDialog& options() { return *m_options; }
+    UpkeepAboutBox& about() { return *m_about; }
+
+    // A control of a window by its object name.
+    template <class Control> static Control* controlOf(QWidget& window, const char* name) {
+        auto* control = window.findChild<Control*>(QString::fromLatin1(name));
+        if (!control)
+            throw std::logic_error(std::string("no control ") + name);
+        return control;
+    }
+    template <class Control> Control* control(const char* name) { return controlOf<Control>(form(), name); }
+    QLabel* line(const char* name) { return control<QLabel>(name); }
+    QPushButton* button(const char* name) { return control<QPushButton>(name); }
+    QLineEdit* optionField(const char* name) { return controlOf<QLineEdit>(options(), name); }
+
+    // Opens the options dialog from its button; work runs on it, as the user would, before it closes by its
+    // title bar.
+    void inOptionsDialog(const std::function<void()>& work) {
+        QTimer::singleShot(0, &options(), [this, work] {
+            try {
+                work();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+            }
+            options().close();
+        });
+        form().onOptionsClicked();
+    }
     std::string label(QLabel* l) const { return l->text().toStdString(); }
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> texts;
@@ -104,9 +149,9 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TForm2> m_options;
-    std::unique_ptr<TForm3> m_about;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<ProxyOptionsDialog> m_options;
+    std::unique_ptr<UpkeepAboutBox> m_about;
+    std::unique_ptr<UpdateWizard> m_form;
 };
 
 } // namespace upkeep::test

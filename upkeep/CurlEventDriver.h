@@ -1,0 +1,51 @@
+#pragma once
+
+#include "CurlHandles.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <map>
+#include <optional>
+
+namespace upkeep {
+
+// Runs one easy handle through curl's multi interface from Qt's event loop: a
+// socket notifier for each socket curl watches and a timer for the timeouts it
+// asks for. Any event loop of the thread moves the transfer on, modal dialogs'
+// included, and nothing runs while no socket is ready.
+class CurlEventDriver : public QObject {
+public:
+    explicit CurlEventDriver(CURL* easy);
+    ~CurlEventDriver() override;
+
+    // Returns once the transfer has ended, with curl's result; nothing when
+    // stopped, or when the application left its event loops first.
+    std::optional<CURLcode> run();
+    void stop() { m_loop.quit(); }
+
+private:
+    struct Watch {
+        QSocketNotifier* read = nullptr;
+        QSocketNotifier* write = nullptr;
+    };
+
+    static int onSocket(CURL* easy, curl_socket_t socket, int what, void* self, void* socketData);
+    static int onTimer(CURLM* multi, long timeoutMs, void* self);
+    void watch(curl_socket_t socket, int what);
+    void follow(QSocketNotifier*& notifier, curl_socket_t socket, QSocketNotifier::Type type, bool wanted,
+                int event);
+    void forget(curl_socket_t socket);
+    void act(curl_socket_t socket, int events);
+
+    CURL* m_easy;
+    CurlMulti m_multi;
+    QEventLoop m_loop;
+    QTimer m_timer;
+    std::map<curl_socket_t, Watch> m_watches;
+    std::optional<CURLcode> m_result;
+};
+
+} // namespace upkeep

@@ -1,0 +1,147 @@
+#include "UpdateSession.h"
+
+#include "WorkFolder.h"
+
+#include "platform/FileError.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/Process.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace upkeep {
+
+UpdateSession::UpdateSession(std::string programPath, QObject* parent)
+    : QObject(parent), m_programPath(std::move(programPath)), m_folder(platform::directoryOf(m_programPath)),
+      m_workFolder(workFolderFor(m_folder)) {
+    m_http.setOnData([this] { emit progressed(); });
+}
+
+std::string UpdateSession::programTitle() const {
+    std::string programFile = platform::fileNameOf(m_programPath);
+    return programFile.substr(0, programFile.rfind('.'));
+}
+
+std::string UpdateSession::settingsFileName() const {
+    return upkeep::settingsFileName(platform::fileNameOf(m_programPath));
+}
+
+bool UpdateSession::hasSettingsFile() const {
+    return platform::fileExists(m_folder + settingsFileName());
+}
+
+void UpdateSession::loadSettings() {
+    m_settings = upkeep::loadSettings(m_folder, platform::fileNameOf(m_programPath));
+}
+
+std::string UpdateSession::imagePath() const {
+    std::string image = m_settings.imageFile;
+    if (image.empty())
+        return {};
+    if (image.front() != '/')
+        image = m_folder + image;
+    return platform::fileExists(image) ? image : std::string();
+}
+
+bool UpdateSession::hasServerList() const {
+    return platform::fileExists(m_folder + kServerListName);
+}
+
+ServerList UpdateSession::loadServerList() const {
+    return upkeep::loadServerList(m_folder);
+}
+
+void UpdateSession::takeStoredConnection() {
+    m_connection = {m_settings.proxyHost, m_settings.proxyPort, m_settings.userName, m_settings.password};
+}
+
+void UpdateSession::openVersionTarget() {
+    openTarget(m_settings.serverFile, kVersionFileName, kVersionFileLimit);
+}
+
+void UpdateSession::openSetupTarget() {
+    openTarget(m_version.setupAddress, kSetupFileName, -1);
+}
+
+void UpdateSession::openTarget(const std::string& address, const std::string& target, std::int64_t maxBody) {
+    m_transferFailed = false;
+    m_request = HttpRequest{address, m_connection, maxBody};
+    std::string path = m_workFolder + target;
+    // A file of an earlier run may carry a run permission; the new one starts without.
+    platform::removeFile(path);
+    try {
+        m_target.emplace(platform::File::create(path));
+    } catch (const platform::FileError&) {
+        throw platform::UserError("Impossible de créer le fichier " + path);
+    }
+}
+
+void UpdateSession::transfer() {
+    emit transferStarted();
+    try {
+        m_http.get(m_request, *m_target);
+    } catch (const HttpError& e) {
+        m_transferFailed = true;
+        emit failureReported(QString::fromStdString(e.what()));
+    } catch (...) {
+        emit transferEnded();
+        m_target.reset();
+        throw;
+    }
+    emit transferEnded();
+    std::optional<platform::File> file = std::move(m_target);
+    m_target.reset();
+    file->close();
+}
+
+void UpdateSession::readVersionFile() {
+    m_version = loadVersionInfo(m_workFolder);
+}
+
+bool UpdateSession::isUpdateAdvised() const {
+    return upkeep::isUpdateAdvised(m_settings.currentVersion, m_version.latestVersion);
+}
+
+void UpdateSession::makeDownloadFolder() const {
+    QDir().mkpath(QString::fromStdString(m_workFolder + kDownloadFolderName));
+}
+
+SetupVerdict UpdateSession::judgeDownload() const {
+    if (announcedLength() != receivedCount())
+        return {};
+    try {
+        SetupTrust trust = judgeSetup(setupPath(), m_version, m_settings.publicKey);
+        if (trust == SetupTrust::Unsigned)
+            return {
+                trust,
+                "Cette mise à jour n'est pas signée par l'éditeur : elle a été supprimée sans être lancée."};
+        return {trust, {}};
+    } catch (const platform::UserError& e) {
+        return {SetupTrust::Mismatched, e.what()};
+    }
+}
+
+void UpdateSession::keepSetup(SetupTrust trust) const {
+    platform::removeFile(m_workFolder + kStaleSetupFileName);
+    if (trust != SetupTrust::Vouched)
+        return;
+    QString path = QString::fromStdString(setupPath());
+    QFile::setPermissions(path,
+                          QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+}
+
+void UpdateSession::startSetup() const {
+    platform::startDetached(setupPath(), {""}, m_workFolder + kDownloadFolderName);
+}
+
+void UpdateSession::deleteSetupFile() const {
+    if (platform::fileExists(setupPath()))
+        platform::removeFile(setupPath());
+}
+
+void UpdateSession::removeVersionFile() const {
+    platform::removeFile(m_workFolder + kVersionFileName);
+}
+
+} // namespace upkeep

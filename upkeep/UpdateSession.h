@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ConnectionOptions.h"
+#include "HttpClient.h"
+#include "SetupTrust.h"
+#include "UpdateConfig.h"
+
+#include "platform/File.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace upkeep {
+
+// What a finished download comes to, with the reason for a refusal to show.
+struct SetupVerdict {
+    // An incomplete download counts as another file than the one published.
+    SetupTrust trust = SetupTrust::Mismatched;
+    std::string refusal;
+};
+
+// One run of the update, without a window: the files beside the program, the
+// settings and version read from them, the connection options, the two
+// transfers into their files, the check of the download and the start of the
+// setup program. The wizard shows what it reports.
+class UpdateSession : public QObject {
+    Q_OBJECT
+public:
+    // The version file is never read past this size.
+    static constexpr std::int64_t kVersionFileLimit = 1 << 20;
+
+    // programPath is the program file whose folder holds the local settings and the server list.
+    explicit UpdateSession(std::string programPath, QObject* parent = nullptr);
+
+    // The program file name without its extension.
+    std::string programTitle() const;
+    std::string settingsFileName() const;
+    bool hasSettingsFile() const;
+    void loadSettings();
+    const UpdateSettings& settings() const { return m_settings; }
+    // The side picture the settings name, when that file exists; empty otherwise.
+    std::string imagePath() const;
+
+    bool hasServerList() const;
+    ServerList loadServerList() const;
+    // The version file is fetched from this address from now on.
+    void useServer(const std::string& address) { m_settings.serverFile = address; }
+
+    // The stored proxy and credentials become the options of the run.
+    void takeStoredConnection();
+    const ConnectionOptions& connection() const { return m_connection; }
+    void setConnection(ConnectionOptions connection) { m_connection = std::move(connection); }
+
+    // Each transfer creates its target file empty (throwing platform::UserError
+    // when it cannot), then transfer() fills it. A failure report leaves
+    // transferFailed() set; any other failure passes through, the file
+    // closed either way.
+    void openVersionTarget();
+    void openSetupTarget();
+    void transfer();
+    void cancel() { m_http.abort(); }
+    bool busy() const { return m_http.busy(); }
+    bool transferFailed() const { return m_transferFailed; }
+    std::int64_t announcedLength() const { return m_http.contentLength(); }
+    std::int64_t receivedCount() const { return m_http.receivedCount(); }
+
+    void readVersionFile();
+    const VersionInfo& versionInfo() const { return m_version; }
+    bool isUpdateAdvised() const;
+
+    void makeDownloadFolder() const;
+    SetupVerdict judgeDownload() const;
+    // Clears the way for the setup the verdict keeps; only a vouched one may run.
+    void keepSetup(SetupTrust trust) const;
+    void startSetup() const;
+    void deleteSetupFile() const;
+    void removeVersionFile() const;
+
+    const std::string& folder() const { return m_folder; }
+    // Where the version file and the download go.
+    const std::string& workFolder() const { return m_workFolder; }
+    std::string setupPath() const { return m_workFolder + kSetupFileName; }
+
+signals:
+    void transferStarted();
+    // After each chunk of body: the counts have moved.
+    void progressed();
+    void failureReported(const QString& report);
+    void transferEnded();
+
+private:
+    void openTarget(const std::string& address, const std::string& target, std::int64_t maxBody);
+
+    std::string m_programPath;
+    std::string m_folder;
+    std::string m_workFolder;
+    UpdateSettings m_settings;
+    VersionInfo m_version;
+    ConnectionOptions m_connection;
+    HttpClient m_http;
+    HttpRequest m_request;
+    std::optional<platform::File> m_target;
+    bool m_transferFailed = false;
+};
+
+} // namespace upkeep

@@ -1,0 +1,238 @@
+#include "UpdateWizard.h"
+
+#include "ProxyOptionsDialog.h"
+#include "UpkeepAboutBox.h"
+#include "ui_UpdateWizard.h"
+
+#include "platform/FileError.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QCloseEvent>
+
+namespace upkeep {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+UpdateWizard::UpdateWizard(ProxyOptionsDialog& options, UpkeepAboutBox& about, std::string programPath,
+                           QWidget* parent)
+    : QWidget(parent), m_ui(std::make_unique<Ui::UpdateWizard>()), m_options(options), m_about(about),
+      m_session(std::move(programPath)) {
+    setUpPages();
+    widgets::MessageBoxes::setProgramTitle(q(m_session.programTitle()));
+
+    connect(m_ui->optionsButton, &QPushButton::clicked, this, &UpdateWizard::onOptionsClicked);
+    connect(m_ui->quitButton, &QPushButton::clicked, this, &UpdateWizard::onQuitClicked);
+    connect(m_ui->nextToVersionButton, &QPushButton::clicked, this, &UpdateWizard::onNextToVersionClicked);
+    connect(m_ui->aboutButton, &QPushButton::clicked, this, &UpdateWizard::onAboutClicked);
+    connect(m_ui->nextToDownloadButton, &QPushButton::clicked, this, &UpdateWizard::onNextToDownloadClicked);
+    connect(m_ui->nextToServersButton, &QPushButton::clicked, this, &UpdateWizard::onNextToServersClicked);
+    connect(m_ui->serverNameList, &QListWidget::currentRowChanged, this, &UpdateWizard::onServerChosen);
+    connect(&m_session, &UpdateSession::transferStarted, this, &UpdateWizard::showTransferRunning);
+    connect(&m_session, &UpdateSession::progressed, this, &UpdateWizard::showProgress);
+    connect(&m_session, &UpdateSession::failureReported, this, &UpdateWizard::showFailurePage);
+    connect(&m_session, &UpdateSession::transferEnded, this, &UpdateWizard::showTransferEnded);
+}
+
+UpdateWizard::~UpdateWizard() = default;
+
+void UpdateWizard::guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        widgets::MessageBoxes::error(this, q(e.what()));
+    }
+    // A close asked for during a transfer waits for the transfer to end, and the
+    // end of a download waits for every box of the handler: a window gone
+    // before its last box left the program running with nothing on screen.
+    if (m_closeRequested && !m_session.busy()) {
+        m_closeRequested = false;
+        close();
+    }
+}
+
+bool UpdateWizard::start() {
+    if (!m_session.hasSettingsFile()) {
+        m_session.removeVersionFile();
+        widgets::MessageBoxes::information(
+            nullptr, q("Fichier " + m_session.settingsFileName() + " est introuvable."));
+        return false;
+    }
+    m_ui->hintLine->hide();
+    m_session.loadSettings();
+    if (std::string image = m_session.imagePath(); !image.empty()) {
+        QPixmap picture;
+        if (picture.load(q(image)))
+            m_ui->sideImage->setPixmap(picture);
+    }
+    setWindowTitle(q("Mise à jour " + article() + m_session.settings().programName));
+    showWelcomePage();
+    if (m_session.hasServerList())
+        m_ui->nextToServersButton->show();
+    else
+        m_ui->nextToVersionButton->show();
+    return true;
+}
+
+bool UpdateWizard::event(QEvent* event) {
+    // A desktop that shows a new window without the focus must not keep the
+    // stored proxy and credentials out of the options.
+    if ((event->type() == QEvent::WindowActivate || event->type() == QEvent::Show) && !m_activated)
+        onActivated();
+    return QWidget::event(event);
+}
+
+void UpdateWizard::onActivated() {
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_session.takeStoredConnection();
+}
+
+void UpdateWizard::onNextToServersClicked() {
+    guarded([this] {
+        showServerPage();
+        ServerList list = m_session.loadServerList();
+        listServers(list);
+        if (list.cutFrom > 0)
+            widgets::MessageBoxes::information(
+                this,
+                q(std::string(kServerListName) + " annonce " + std::to_string(list.cutFrom) +
+                  " serveurs : seuls les " + std::to_string(kServerListLimit) + " premiers sont proposés."));
+    });
+}
+
+void UpdateWizard::onServerChosen() {
+    int row = m_ui->serverNameList->currentRow();
+    if (row >= 0 && row < m_ui->serverAddressList->count())
+        m_ui->chosenAddress->setText(m_ui->serverAddressList->item(row)->text());
+}
+
+void UpdateWizard::onNextToVersionClicked() {
+    guarded([this] {
+        m_ui->searchAnimation->play();
+        if (m_session.hasServerList())
+            m_session.useServer(m_ui->chosenAddress->text().toStdString());
+        fetchVersionFile();
+        if (!m_session.transferFailed()) {
+            clearPage();
+            m_session.readVersionFile();
+            showVersionPage();
+        }
+        m_ui->nextToVersionButton->hide();
+        m_ui->nextToDownloadButton->show();
+    });
+}
+
+void UpdateWizard::onNextToDownloadClicked() {
+    guarded([this] {
+        showDownloadPage();
+        m_session.makeDownloadFolder();
+        fetchSetup();
+    });
+}
+
+void UpdateWizard::onQuitClicked() {
+    guarded([this] {
+        if (m_session.transferFailed())
+            m_session.deleteSetupFile();
+        if (m_session.busy())
+            m_session.cancel();
+        else
+            close();
+    });
+}
+
+void UpdateWizard::onOptionsClicked() {
+    guarded([this] { m_session.setConnection(m_options.edit(m_session.connection())); });
+}
+
+void UpdateWizard::onAboutClicked() {
+    guarded([this] { m_about.exec(); });
+}
+
+void UpdateWizard::closeEvent(QCloseEvent* event) {
+    if (m_session.busy()) {
+        m_closeRequested = true;
+        m_session.cancel();
+        event->ignore();
+        return;
+    }
+    m_session.removeVersionFile();
+    event->accept();
+}
+
+void UpdateWizard::fetchVersionFile() {
+    m_session.openVersionTarget();
+    m_ui->nextToVersionButton->setEnabled(false);
+    auto closing = [this] {
+        if (!m_session.transferFailed())
+            m_ui->nextToVersionButton->setEnabled(true);
+        m_ui->searchAnimation->stop();
+    };
+    try {
+        m_session.transfer();
+    } catch (...) {
+        closing();
+        throw;
+    }
+    closing();
+}
+
+void UpdateWizard::fetchSetup() {
+    m_session.openSetupTarget();
+    // A file that fails to close, or a failed write, still gets its completion; the error follows it.
+    std::exception_ptr error;
+    try {
+        m_session.transfer();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!m_session.transferFailed())
+        finishDownload();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void UpdateWizard::tellWhereTheSetupIs() {
+    widgets::MessageBoxes::information(
+        this, q("Pour installer " + m_session.settings().programName + ":\n" + m_session.setupPath()));
+}
+
+void UpdateWizard::finishDownload() {
+    // The window closes once the handler's last box has been answered.
+    m_closeRequested = true;
+    SetupVerdict verdict = m_session.judgeDownload();
+    if (verdict.trust == SetupTrust::Mismatched || verdict.trust == SetupTrust::Unsigned) {
+        widgets::MessageBoxes::information(this, q("Erreur pendant le Téléchargement."));
+        m_session.deleteSetupFile();
+        if (!verdict.refusal.empty())
+            widgets::MessageBoxes::error(this, q(verdict.refusal));
+        return;
+    }
+    m_session.keepSetup(verdict.trust);
+    if (verdict.trust == SetupTrust::Unvouched) {
+        tellWhereTheSetupIs();
+        return;
+    }
+    if (widgets::MessageBoxes::question(this, widgets::BoxKind::Plain,
+                                        q("Téléchargement Terminé, Voulez-vous executer le Setup")))
+        runSetup();
+    else
+        tellWhereTheSetupIs();
+}
+
+void UpdateWizard::runSetup() {
+    try {
+        m_session.startSetup();
+    } catch (const platform::UserError& e) {
+        widgets::MessageBoxes::error(this, q(e.what()));
+    }
+}
+
+} // namespace upkeep

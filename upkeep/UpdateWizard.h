@@ -1,0 +1,82 @@
+#pragma once
+
+#include "UpdateSession.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class UpdateWizard;
+}
+
+namespace upkeep {
+
+class ProxyOptionsDialog;
+class UpkeepAboutBox;
+
+// The update wizard's window: the pages that show an update session from the
+// welcome to the start of the new setup program, and the buttons that lead it on.
+class UpdateWizard : public QWidget {
+    Q_OBJECT
+public:
+    // programPath is the program file whose folder holds the wizard's files.
+    UpdateWizard(ProxyOptionsDialog& options, UpkeepAboutBox& about, std::string programPath,
+                 QWidget* parent = nullptr);
+    ~UpdateWizard() override;
+
+    // False when the local settings file is missing: the message is shown and
+    // the program is to end at once.
+    bool start();
+    // Only the first activation counts: it puts the stored proxy and
+    // credentials in force, and what the user types later stays.
+    void onActivated();
+
+    void onNextToServersClicked();
+    void onServerChosen();
+    void onNextToVersionClicked();
+    void onNextToDownloadClicked();
+    // Quits, or cancels the running transfer.
+    void onQuitClicked();
+    void onOptionsClicked();
+    void onAboutClicked();
+
+    UpdateSession& session() { return m_session; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // Runs a handler and shows what it throws in the standard error box.
+    void guarded(const std::function<void()>& handler);
+    void fetchVersionFile();
+    void fetchSetup();
+    void finishDownload();
+    void tellWhereTheSetupIs();
+    void runSetup();
+    std::string article() const { return m_session.settings().articleDe ? "de " : "d' "; }
+
+    // The pages, in WizardPages.cpp.
+    void setUpPages();
+    void clearPage();
+    void showWelcomePage();
+    void showServerPage();
+    void listServers(const ServerList& list);
+    void showVersionPage();
+    void showDownloadPage();
+    void showFailurePage(const QString& report);
+    void showTransferRunning();
+    void showTransferEnded();
+    void showProgress();
+
+    std::unique_ptr<Ui::UpdateWizard> m_ui;
+    ProxyOptionsDialog& m_options;
+    UpkeepAboutBox& m_about;
+    UpdateSession m_session;
+    bool m_activated = false;
+    bool m_closeRequested = false;
+};
+
+} // namespace upkeep
