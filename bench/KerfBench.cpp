@@ -1,4 +1,5 @@
 // kerf_bench split FILE PRESET   cuts FILE at preset row 1-12, script file written
+// kerf_bench split FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
 // kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
 #include "slice/Host.h"
 #include "slice/JoinEngine.h"
@@ -33,7 +34,8 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: kerf_bench split FILE PRESET(1-12) | kerf_bench join SCRIPT\n");
+    std::fprintf(stderr, "usage: kerf_bench split FILE PRESET(1-12) | kerf_bench split FILE 13 N Ko|Mo | "
+                         "kerf_bench join SCRIPT\n");
     return 2;
 }
 
@@ -46,14 +48,19 @@ int main(int argc, char** argv) {
     const std::string path = argv[2];
     SilentHost host;
     slice::EngineState state;
-    if (command == "split" && argc == 4) {
+    if (command == "split" && (argc == 4 || argc == 6)) {
         const int preset = std::atoi(argv[3]);
-        if (preset < 1 || preset > slice::kPresetCount)
+        const bool custom = preset == slice::kCustomPreset && argc == 6;
+        if (!custom && (preset < 1 || preset > slice::kPresetCount || argc != 4))
             return usage();
         slice::SplitEngine engine(host, state, platform::programPath());
         if (!engine.prepareSplit(path))
             return 1;
         engine.plan.presetIndex = preset;
+        if (custom) {
+            engine.plan.customValue = std::atoi(argv[4]);
+            engine.plan.customUnit = argv[5];
+        }
         engine.plan.confirmed = true;
         engine.startSplit(path);
     } else if (command == "join" && argc == 3) {

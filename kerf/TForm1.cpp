@@ -302,13 +302,17 @@ void TForm1::splitEntry(const std::string& path) {
     m_split->plan.sourcePath = path;
     if (m_split->prepareSplit(path)) {
         m_form3->exec();
+        WindowHost::Batch batch(*m_host);
         m_split->startSplit(path);
     }
     operationEnded();
 }
 
 void TForm1::joinEntry(const std::string& path) {
-    m_join->startJoin(path);
+    {
+        WindowHost::Batch batch(*m_host);
+        m_join->startJoin(path);
+    }
     operationEnded();
 }
 
@@ -337,7 +341,7 @@ void TForm1::Regrouper1Click() {
 
 void TForm1::Quitter1Click() { close(); }
 
-void TForm1::Effacerlecran1Click() { Memo1->clear(); }
+void TForm1::Effacerlecran1Click() { m_host->clearLog(); }
 
 void TForm1::Affichericones1Click() {
     guarded([this] {
@@ -406,6 +410,7 @@ void TForm1::FileDrag1Drop(const QStringList& files) {
 void TForm1::Memo1KeyPress(int key) {
     if (key != Qt::Key_Escape || !engineState.busy)
         return;
+    m_host->flush();
     if (widgets::MessageBoxes::question(this, widgets::BoxKind::Plain, kStopQuestion))
         engineState.stopRequested = true;
 }

@@ -18,6 +18,9 @@ namespace {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
+// Often enough to look smooth, seldom enough that painting costs next to nothing.
+constexpr qint64 kRepaintMilliseconds = 40;
+
 widgets::BoxKind boxKind(slice::QuestionKind kind) {
     switch (kind) {
     case slice::QuestionKind::Confirmation: return widgets::BoxKind::Confirmation;
@@ -30,14 +33,44 @@ widgets::BoxKind boxKind(slice::QuestionKind kind) {
 } // namespace
 
 WindowHost::WindowHost(QWidget* window, QPlainTextEdit* log, QProgressBar* progress)
-    : m_window(window), m_log(log), m_progress(progress) {}
+    : m_window(window), m_log(log), m_progress(progress) {
+    m_sinceFlush.start();
+}
 
 void WindowHost::log(const std::string& line) {
-    m_log->appendPlainText(text(line));
-    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+    m_pendingLines.append(text(line));
+    if (!m_batching)
+        flush();
+    else
+        flushIfDue();
+}
+
+void WindowHost::flush() {
+    if (!m_pendingLines.isEmpty()) {
+        // One paragraph per line, as if each had been appended alone.
+        m_log->appendPlainText(m_pendingLines.join(QLatin1Char('\n')));
+        m_pendingLines.clear();
+        m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+    }
+    if (m_pendingValue) {
+        m_progress->setValue(*m_pendingValue);
+        m_pendingValue.reset();
+    }
+    m_sinceFlush.restart();
+}
+
+void WindowHost::flushIfDue() {
+    if (m_sinceFlush.elapsed() >= kRepaintMilliseconds)
+        flush();
+}
+
+void WindowHost::clearLog() {
+    m_pendingLines.clear();
+    m_log->clear();
 }
 
 void WindowHost::setProgressMaximum(std::int64_t maximum) {
+    flush();
     m_maximum = std::max<std::int64_t>(maximum, 0);
     m_shift = 0;
     while ((m_maximum >> m_shift) > INT_MAX)
@@ -49,18 +82,33 @@ void WindowHost::setProgressMaximum(std::int64_t maximum) {
 void WindowHost::setProgressPosition(std::int64_t position) {
     // The engines count whole blocks, so the last one may step past the total.
     const std::int64_t clamped = std::clamp<std::int64_t>(position, 0, m_maximum);
-    m_progress->setValue(static_cast<int>(clamped >> m_shift));
+    m_pendingValue = static_cast<int>(clamped >> m_shift);
+    if (!m_batching)
+        flush();
+    else
+        flushIfDue();
 }
 
-void WindowHost::letEventsRun() { QApplication::processEvents(); }
+void WindowHost::letEventsRun() {
+    flushIfDue();
+    QApplication::processEvents();
+}
 
-void WindowHost::inform(const std::string& t) { widgets::MessageBoxes::information(m_window, text(t)); }
+// A box shows over a log that is up to date.
+void WindowHost::inform(const std::string& t) {
+    flush();
+    widgets::MessageBoxes::information(m_window, text(t));
+}
 
 bool WindowHost::ask(slice::QuestionKind kind, const std::string& t) {
+    flush();
     return widgets::MessageBoxes::question(m_window, boxKind(kind), text(t));
 }
 
-void WindowHost::showError(const std::string& t) { widgets::MessageBoxes::error(m_window, text(t)); }
+void WindowHost::showError(const std::string& t) {
+    flush();
+    widgets::MessageBoxes::error(m_window, text(t));
+}
 
 void WindowHost::showSplitFileInfo(const std::string& fileLine, const std::string& sizeLine) {
     m_form3->Label1->setText(text(fileLine));

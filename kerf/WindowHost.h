@@ -2,7 +2,11 @@
 
 #include "slice/Host.h"
 
+#include <QElapsedTimer>
+#include <QStringList>
+
 #include <cstdint>
+#include <optional>
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -18,6 +22,28 @@ class WindowHost : public slice::Host {
 public:
     WindowHost(QWidget* window, QPlainTextEdit* log, QProgressBar* progress);
 
+    // While one lives, log lines and progress reach the window at most every
+    // few tens of milliseconds, in order: painting each line and step of a
+    // 10,000-slice join as it came cost thirty times the join itself.
+    class Batch {
+    public:
+        explicit Batch(WindowHost& host) : m_host(host) { m_host.m_batching = true; }
+        ~Batch() {
+            m_host.flush();
+            m_host.m_batching = false;
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        WindowHost& m_host;
+    };
+
+    // Shows at once what a batch holds back.
+    void flush();
+    // Empties the log, with the lines not shown yet.
+    void clearLog();
+
     void setSplitOptionsDialog(TForm3* form3) { m_form3 = form3; }
 
     void log(const std::string& line) override;
@@ -30,6 +56,8 @@ public:
     void showSplitFileInfo(const std::string& fileLine, const std::string& sizeLine) override;
 
 private:
+    void flushIfDue();
+
     QWidget* m_window;
     QPlainTextEdit* m_log;
     QProgressBar* m_progress;
@@ -37,6 +65,10 @@ private:
     std::int64_t m_maximum = 0;
     // Byte counts beyond the int range of the bar are shifted down by this much.
     int m_shift = 0;
+    bool m_batching = false;
+    QStringList m_pendingLines;
+    std::optional<int> m_pendingValue;
+    QElapsedTimer m_sinceFlush;
 };
 
 } // namespace kerf

@@ -7,12 +7,13 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-#include "slice/Digest.h"
+#include "slice/HashingCopy.h"
 #include "slice/JoinEngine.h"
 #include "slice/Script.h"
 #include "slice/SliceCheck.h"
 
 #include <cctype>
+#include <optional>
 
 namespace kerflite {
 
@@ -80,14 +81,16 @@ int runDialogue(Console& console) {
         }
         platform::removeFile(files.targetPath());
     }
-    slice::Digest whole;
-    const std::int64_t written = files.rebuild(console, prints.present ? &whole : nullptr);
+    std::optional<slice::HashingCopy> hashing;
+    if (prints.present)
+        hashing.emplace();
+    const std::int64_t written = files.rebuild(console, hashing ? &*hashing : nullptr);
     // A short or long result is not what was split: keep the slices and say so.
     if (info.targetSize != 0 && written != info.targetSize) {
         console.line(slice::rebuiltSizeWarning(written, info.targetSize));
         return 1;
     }
-    if (prints.present && whole.text() != prints.values.whole) {
+    if (hashing && hashing->wholeDigest() != prints.values.whole) {
         console.line(slice::rebuiltDigestWarning());
         return 1;
     }

@@ -28,13 +28,8 @@ std::optional<int> SliceSetFiles::firstMissingSlice() const {
     return std::nullopt;
 }
 
-std::int64_t SliceSetFiles::rebuild(Console& console, slice::Digest* whole) const {
+std::int64_t SliceSetFiles::rebuild(Console& console, slice::HashingCopy* hashing) const {
     platform::File target = platform::File::createNew(m_targetPath);
-    std::optional<slice::HashingCopy> hashing;
-    if (whole) {
-        hashing.emplace();
-        hashing->feed(*whole);
-    }
     std::int64_t written = 0;
     for (int n = 1; n <= m_sliceCount; ++n) {
         const std::string path = m_set.slicePath(n);

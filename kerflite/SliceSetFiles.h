@@ -7,7 +7,7 @@
 #include <string>
 
 namespace slice {
-class Digest;
+class HashingCopy;
 }
 
 namespace kerflite {
@@ -24,9 +24,9 @@ public:
     // on the way, so that they can be deleted afterwards. Nothing when all are there.
     std::optional<int> firstMissingSlice() const;
     // Appends every slice in order to a new target, one size line per slice,
-    // feeding the bytes to whole when given; returns the bytes written.
+    // through hashing when given; returns the bytes written.
     // Throws platform::FileError.
-    std::int64_t rebuild(Console& console, slice::Digest* whole) const;
+    std::int64_t rebuild(Console& console, slice::HashingCopy* hashing) const;
     // Script, slices, batch file and readme, silently; never the rebuilt file.
     void deleteSet() const;
 

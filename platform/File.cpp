@@ -90,6 +90,16 @@ std::size_t File::read(void* buffer, std::size_t size) {
     }
 }
 
+std::size_t File::readAt(void* buffer, std::size_t size, std::int64_t offset) const {
+    for (;;) {
+        ssize_t n = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throwFileError(errno, m_path);
+    }
+}
+
 void File::writeAll(const void* data, std::size_t size) {
     auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
@@ -144,6 +154,20 @@ std::int64_t File::size() const {
     if (::fstat(m_fd, &st) != 0)
         throwFileError(errno, m_path);
     return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t File::position() const {
+    const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
+    if (pos < 0)
+        throwFileError(errno, m_path);
+    return static_cast<std::int64_t>(pos);
+}
+
+File File::duplicate() const {
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        throwFileError(errno, m_path);
+    return File(fd, m_path);
 }
 
 // Copying the zeros of a sparse file would write every one of them; extending

@@ -28,6 +28,8 @@ public:
 
     // Reads up to size bytes; 0 at the end of the file.
     std::size_t read(void* buffer, std::size_t size);
+    // Reads up to size bytes at offset, leaving the position alone; 0 at the end.
+    std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset) const;
     void writeAll(const void* data, std::size_t size);
     void writeAll(const std::string& text) { writeAll(text.data(), text.size()); }
     // Moves up to bytes from this file's position to the end of out, in the kernel
@@ -41,8 +43,15 @@ public:
     // Permission bits of the open file, and setting them on it, never through a path.
     unsigned permissions() const;
     bool setPermissions(unsigned bits) noexcept;
+    // False once the kernel has refused to copy from this file: copyTo then moves
+    // the bytes through a buffer, and a copy that hashes had better read them itself.
+    bool copiesInKernel() const { return m_kernelCopy; }
     // The current size of the open file.
     std::int64_t size() const;
+    std::int64_t position() const;
+    // A second descriptor of the same open file, for reading it at given
+    // offsets from another thread after this one is closed.
+    File duplicate() const;
     void close();
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }

@@ -1,7 +1,6 @@
 #include "JoinEngine.h"
 
 #include "BusyScope.h"
-#include "Digest.h"
 #include "HashingCopy.h"
 #include "Host.h"
 #include "Plan.h"
@@ -131,12 +130,9 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     platform::File out = platform::File::createNew(target);
     const SliceSet set = SliceSet::of(scriptPath);
     std::int64_t written = 0;
-    Digest whole;
     std::optional<HashingCopy> hashing;
-    if (fingerprints.present) {
+    if (fingerprints.present)
         hashing.emplace();
-        hashing->feed(whole);
-    }
     for (int n = 1; n <= script.sliceCount; ++n) {
         const std::string slicePath = set.slicePath(n);
         platform::File slice = platform::File::openRead(slicePath);
@@ -163,7 +159,7 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
         m_host.log(rebuiltSizeWarning(written, script.targetSize));
         return;
     }
-    if (fingerprints.present && whole.text() != fingerprints.values.whole) {
+    if (hashing && hashing->wholeDigest() != fingerprints.values.whole) {
         m_host.log(rebuiltDigestWarning());
         return;
     }

@@ -1,7 +1,6 @@
 #include "SplitEngine.h"
 
 #include "BusyScope.h"
-#include "Digest.h"
 #include "Fingerprints.h"
 #include "HashingCopy.h"
 #include "Host.h"
@@ -118,20 +117,18 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
     std::optional<HashingCopy> hashing;
     if (withScript)
         hashing.emplace();
-    Digest whole;
-    Fingerprints prints{plan.sliceBytes, {}, {}};
     std::int64_t position = 0;
     int n = 1;
     while (position < end) {
         const std::string slicePath = set.slicePath(n);
         platform::File slice = platform::File::create(slicePath);
-        Digest sliceDigest;
         if (hashing)
-            hashing->feed(sliceDigest, &whole);
+            hashing->beginPiece();
         const std::int64_t moved =
             transfer(source, slice, plan.sliceBytes, m_host, progress, hashing ? &*hashing : nullptr);
+        if (hashing)
+            hashing->endPiece();
         slice.close();
-        prints.slices.push_back(sliceDigest.text());
         m_host.log(slicePath + ": " + std::to_string(readFileSize(slicePath)) + " octet(s)");
         // A source that shrank under us ends the loop where its data ends.
         position = moved < plan.sliceBytes ? end : position + moved;
@@ -150,7 +147,10 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
     progress.reset();
 
     if (withScript) {
-        prints.whole = whole.text();
+        Fingerprints prints{plan.sliceBytes, {}, {}};
+        for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i)
+            prints.slices.push_back(hashing->pieceDigest(i));
+        prints.whole = hashing->wholeDigest();
         writeScript(m_host, sourcePath, plan.sourceSize, plan.sliceCount, prints);
     }
     if (makesBatch(defaults, toggles))

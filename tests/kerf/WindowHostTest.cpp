@@ -3,6 +3,7 @@
 #include "kerf/WindowHost.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -77,6 +78,48 @@ TEST(WindowHost, LinesAndBoxesReachTheWindow) {
         EXPECT_EQ(widgets::MessageBoxes::shown()[i].kind, expected[i].kind);
         EXPECT_EQ(widgets::MessageBoxes::shown()[i].title, expected[i].title);
     }
+    widgets::MessageBoxes::unscript();
+}
+
+TEST(WindowHost, ABatchShowsEveryLineInOrderButRepaintsSeldom) {
+    kerftest::app();
+    QWidget window;
+    auto* log = new QPlainTextEdit(&window);
+    auto* bar = new QProgressBar(&window);
+    window.show();
+    kerf::WindowHost host(&window, log, bar);
+    widgets::MessageBoxes::script({true});
+    int barChanges = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&barChanges] { ++barChanges; });
+
+    constexpr int kSteps = 5000;
+    QStringList expected;
+    QElapsedTimer clock;
+    {
+        kerf::WindowHost::Batch batch(host);
+        host.log("effacée");
+        host.clearLog();
+        clock.start();
+        host.setProgressMaximum(kSteps);
+        for (int i = 1; i <= kSteps; ++i) {
+            expected.append(QString("tranche %1 : é").arg(i));
+            host.log(expected.last().toStdString());
+            host.setProgressPosition(i);
+            host.letEventsRun();
+        }
+        const qint64 elapsed = clock.elapsed();
+        // The bar moves at most once every 40 ms, and once more at the end.
+        EXPECT_LE(barChanges, elapsed / 40 + 2);
+        // A question shows over a log that is up to date.
+        expected.append("avant la question");
+        host.log(expected.last().toStdString());
+        EXPECT_TRUE(host.ask(slice::QuestionKind::Confirmation, "q"));
+        EXPECT_EQ(log->toPlainText(), expected.join('\n'));
+        expected.append("dernière");
+        host.log(expected.last().toStdString());
+    }
+    EXPECT_EQ(log->toPlainText(), expected.join('\n'));
+    EXPECT_EQ(bar->value(), kSteps);
     widgets::MessageBoxes::unscript();
 }
 

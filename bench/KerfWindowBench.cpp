@@ -1,0 +1,37 @@
+// kerf_window_bench SCRIPT   rebuilds from SCRIPT through the main window's
+// join command, the window shown (offscreen without a display); the delete
+// offer is answered no. Exits 1 unless the log ends with "...Ok".
+#include "kerf/Program.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kerf_window_bench SCRIPT\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    widgets::MessageBoxes::setProgramTitle("Kerf");
+    widgets::MessageBoxes::script({false});
+    widgets::FileDialogs::script({QString::fromLocal8Bit(argv[1])});
+    kerf::Program program({});
+    program.Form1.showTipsAtStart = false;
+    program.Form1.FormActivate();
+    program.Form1.show();
+    QApplication::processEvents();
+    program.Form1.Regrouper1Click();
+    QApplication::processEvents();
+    const QString log = program.Form1.Memo1->toPlainText();
+    if (!log.endsWith("...Ok")) {
+        std::fprintf(stderr, "%s\n", qPrintable(log.right(400)));
+        return 1;
+    }
+    return 0;
+}
