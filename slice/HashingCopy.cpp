@@ -10,7 +10,7 @@ namespace slice {
 namespace {
 // The kernel copies this much before the hashing thread hears of it: small
 // enough that hashing follows the copy closely, large enough for few calls.
-constexpr std::int64_t kKernelChunkBytes = 1024 * 1024;
+constexpr std::int64_t kKernelChunkBytes = 4 * 1024 * 1024;
 // Measured with kerf_bench: large enough for few calls, small enough that the
 // bytes are still in the processor's cache when they are hashed and written.
 constexpr std::size_t kBufferBytes = 256 * 1024;

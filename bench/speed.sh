@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Times Kerf beside the standard tools doing the same work, in one run.
+#
+#   bash bench/speed.sh [BUILD] [FOLDER] [PART...]
+#
+# BUILD: the build tree (default build/). FOLDER: where the data goes, on the
+# disk to measure, about 4 GiB free (default /var/tmp/kerf-speed). PART: any
+# of split, join, cold, window, memory (default all). Root is needed for the
+# cold-cache figures.
+# RUNS (default 9) runs of each command are taken in turn, A B C A B C ...,
+# the whole script pinned to the processors of PIN (default 2,3); before each
+# run the previous output is deleted and `sync` is run, and for cold figures
+# the page cache is dropped. The figures are medians; a ratio is the median of
+# the run-by-run ratios. BASE=other/build adds that build's Kerf beside this one.
+set -euo pipefail
+
+runs=${RUNS:-9}
+pin=${PIN:-2,3}
+if [ -z "${KERF_SPEED_PINNED:-}" ]; then
+    KERF_SPEED_PINNED=1 exec taskset -c "$pin" bash "$0" "$@"
+fi
+
+build=$(realpath "${1:-build}")
+work=${2:-/var/tmp/kerf-speed}
+parts=" ${*:3} "
+[ "$parts" = "  " ] && parts=" split join cold window memory "
+wanted() { [[ $parts == *" $1 "* ]]; }
+bench=$build/tests-bin/kerf_bench
+window=$build/tests-bin/kerf_window_bench
+base=${BASE:+$(realpath "$BASE")}
+mkdir -p "$work"
+cd "$work"
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+gib=1073741824
+slice7=99121152 # preset 7, 48,399 blocks of 2,048 bytes
+[ "$(stat -c %s big 2>/dev/null)" = $gib ] || head -c $gib /dev/urandom >big
+# 10,000 slices of the custom size 1 Ko (one block each).
+[ "$(stat -c %s many 2>/dev/null)" = 20480000 ] || head -c 20480000 /dev/urandom >many
+
+# A set of slices with fingerprints, made once from a copy of the source.
+makeSet() { # folder name file preset...
+    local folder=$1 name=$2 file=$3
+    shift 3
+    if [ ! -f "$folder/$name.d" ]; then
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        cp "$file" "$folder/$name"
+        "$bench" split "$folder/$name" "$@" >/dev/null
+        rm "$folder/$name"
+    fi
+}
+makeSet joinset big big 7
+makeSet tenset many many 13 1 Ko
+
+# Contestants: NAME_clean deletes what NAME_run writes.
+split_kerf_clean() { rm -f big.k?? big.d; }
+split_kerf_run() { "$bench" split big 7; }
+split_base_clean() { split_kerf_clean; }
+split_base_run() { "$base/tests-bin/kerf_bench" split big 7; }
+cp_clean() { rm -f copy; }
+cp_run() { cp big copy; }
+splitb_clean() { rm -rf parts && mkdir parts; }
+splitb_run() { split -b $slice7 big parts/big.; }
+join_kerf_clean() { rm -f joinset/big; }
+join_kerf_run() { "$bench" join joinset/big.d; }
+join_base_clean() { join_kerf_clean; }
+join_base_run() { "$base/tests-bin/kerf_bench" join joinset/big.d; }
+cat_clean() { rm -f catout; }
+cat_run() { cat joinset/big.k?? >catout; }
+window_clean() { rm -f tenset/many; }
+window_run() { "$window" tenset/many.d; }
+window_base_clean() { window_clean; }
+window_base_run() { "$base/tests-bin/kerf_window_bench" tenset/many.d; }
+engine_clean() { window_clean; }
+engine_run() { "$bench" join tenset/many.d; }
+tensplit_clean() { rm -f many.k* many.d; }
+tensplit_run() { "$bench" split many 13 1 Ko; }
+
+# Microseconds of one run, after sync and, for cold runs, a dropped page cache.
+once() { # cold|warm name
+    "$2_clean"
+    sync
+    [ "$1" = cold ] && echo 3 >/proc/sys/vm/drop_caches
+    local t0 t1
+    t0=$(date +%s%N)
+    "$2_run" >/dev/null
+    t1=$(date +%s%N)
+    echo $(((t1 - t0) / 1000))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs the contestants in turn; prints one line each: median seconds and the
+# median ratio to the first contestant.
+compare() { # title cold|warm name...
+    local title=$1 cache=$2
+    shift 2
+    local -A times
+    local r name
+    for ((r = 0; r < runs; r++)); do
+        for name in "$@"; do
+            times[$name]+="$(once "$cache" "$name") "
+        done
+    done
+    echo "## $title ($cache cache, $runs runs)"
+    local first=$1
+    for name in "$@"; do
+        local m ratio
+        m=$(tr ' ' '\n' <<<"${times[$name]}" | grep . | median)
+        ratio=$(paste <(tr ' ' '\n' <<<"${times[$first]}" | grep .) <(tr ' ' '\n' <<<"${times[$name]}" | grep .) |
+            awk '{ print $1 / $2 }' | median)
+        printf '  %-12s %7.3f s   %s / %s = %.2f\n' "$name" "$(awk "BEGIN { print $m / 1e6 }")" "$first" "$name" "$ratio"
+        "${name}_clean"
+    done
+}
+
+# Peak resident memory of one run, in MiB; what the command prints goes to a file.
+peak() { # label clean-name command...
+    local label=$1 clean=$2
+    shift 2
+    "${clean}_clean"
+    sync
+    local kib
+    kib=$({ /usr/bin/time -v "$@" >peakout; } 2>&1 | awk -F': ' '/Maximum resident set size/ { print $2 }')
+    "${clean}_clean"
+    rm -f peakout
+    awk "BEGIN { printf \"  %-34s %5.1f MiB\\n\", \"$label\", $kib / 1024 }"
+}
+
+with_base() { # names of this build's contestants, each followed by the base's when BASE is set
+    local name
+    for name in "$@"; do
+        echo "$name"
+        [ -n "$base" ] && [ "$(type -t "${name%_kerf}_base_run")" = function ] && echo "${name%_kerf}_base"
+    done
+    return 0
+}
+
+if wanted split; then
+    compare "split 1 GiB, preset 7 (11 slices), fingerprints" warm $(with_base split_kerf) cp splitb
+fi
+if wanted join; then
+    compare "join 1 GiB, 11 slices, fingerprints checked" warm $(with_base join_kerf) cp cat
+fi
+if wanted cold; then
+    compare "split 1 GiB, preset 7 (11 slices), fingerprints" cold $(with_base split_kerf) cp splitb
+    compare "join 1 GiB, 11 slices, fingerprints checked" cold $(with_base join_kerf) cp cat
+fi
+if wanted window; then
+    compare "join 10,000 slices of 2,048 bytes: the window (offscreen) / the engine alone" warm \
+        window $([ -n "$base" ] && echo window_base) engine
+fi
+if wanted memory; then
+    echo "## peak memory (/usr/bin/time -v, maximum resident set size)"
+    peak "split 1 GiB, preset 7" split_kerf "$bench" split big 7
+    peak "join 1 GiB, 11 slices" join_kerf "$bench" join joinset/big.d
+    peak "split into 10,000 slices" tensplit "$bench" split many 13 1 Ko
+    peak "join 10,000 slices" engine "$bench" join tenset/many.d
+    peak "join 10,000 slices, window" window "$window" tenset/many.d
+    peak "cp 1 GiB" cp cp big copy
+    peak "cat 11 slices" cat cat joinset/big.k01 joinset/big.k02 joinset/big.k03 joinset/big.k04 joinset/big.k05 \
+        joinset/big.k06 joinset/big.k07 joinset/big.k08 joinset/big.k09 joinset/big.k10 joinset/big.k11
+fi
