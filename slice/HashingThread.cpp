@@ -13,8 +13,10 @@ namespace {
 constexpr std::size_t kBufferBytes = 256 * 1024;
 // How far the copy may run ahead: the bytes must still be in the page cache
 // when they are hashed, and the queue must not grow with the slice count.
+// Each queued range may hold a slice's descriptor open: a join of thousands
+// of small slices must stay far below the limit of open files.
 constexpr std::int64_t kMaxQueuedBytes = 32 * 1024 * 1024;
-constexpr std::size_t kMaxQueuedJobs = 1024;
+constexpr std::size_t kMaxQueuedJobs = 64;
 
 // The code of the conventions for a read past the end: the file shrank between copy and hash.
 constexpr int kReadPastEnd = 100;
