@@ -1,10 +1,10 @@
 // kerf_bench split FILE PRESET   cuts FILE at preset row 1-12, script file written
 // kerf_bench split FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
 // kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
+#include "platform/FileSystem.h"
 #include "slice/Host.h"
 #include "slice/JoinEngine.h"
 #include "slice/SplitEngine.h"
-#include "platform/FileSystem.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +24,6 @@ public:
     void inform(const std::string& text) override { fail(text); }
     bool ask(slice::QuestionKind, const std::string&) override { return false; }
     void showError(const std::string& text) override { fail(text); }
-    void showSplitFileInfo(const std::string&, const std::string&) override {}
 
 private:
     void fail(const std::string& text) {

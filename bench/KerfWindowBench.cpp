@@ -22,13 +22,13 @@ int main(int argc, char** argv) {
     widgets::MessageBoxes::script({false});
     widgets::FileDialogs::script({QString::fromLocal8Bit(argv[1])});
     kerf::Program program({});
-    program.Form1.showTipsAtStart = false;
-    program.Form1.FormActivate();
-    program.Form1.show();
+    program.mainWindow.showTipsAtStart = false;
+    program.mainWindow.startUp();
+    program.mainWindow.show();
     QApplication::processEvents();
-    program.Form1.Regrouper1Click();
+    program.mainWindow.onJoin();
     QApplication::processEvents();
-    const QString log = program.Form1.Memo1->toPlainText();
+    const QString log = program.mainWindow.logView->toPlainText();
     if (!log.endsWith("...Ok")) {
         std::fprintf(stderr, "%s\n", qPrintable(log.right(400)));
         return 1;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "TAboutBox.h"
-#include "TForm1.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
+#include "AboutBox.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "SplitOptionsDialog.h"
+#include "TipsDialog.h"
 
 namespace kerf {
 
@@ -13,11 +13,11 @@ class Program {
 public:
     explicit Program(const QStringList& arguments, std::string programPath = platform::programPath());
 
-    TForm1 Form1;
-    TAboutBox AboutBox;
-    TForm3 Form3;
-    TForm4 Form4;
-    TForm5 Form5;
+    MainWindow mainWindow;
+    AboutBox aboutBox;
+    SplitOptionsDialog splitOptionsDialog;
+    OptionsDialog optionsDialog;
+    TipsDialog tipsDialog;
 };
 
 } // namespace kerf

@@ -1,6 +1,5 @@
 #include "WindowHost.h"
 
-#include "TForm3.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -16,16 +15,21 @@ namespace kerf {
 
 namespace {
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
+QString text(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 // Often enough to look smooth, seldom enough that painting costs next to nothing.
 constexpr qint64 kRepaintMilliseconds = 40;
 
 widgets::BoxKind boxKind(slice::QuestionKind kind) {
     switch (kind) {
-    case slice::QuestionKind::Confirmation: return widgets::BoxKind::Confirmation;
-    case slice::QuestionKind::Warning: return widgets::BoxKind::Warning;
-    case slice::QuestionKind::Plain: break;
+    case slice::QuestionKind::Confirmation:
+        return widgets::BoxKind::Confirmation;
+    case slice::QuestionKind::Warning:
+        return widgets::BoxKind::Warning;
+    case slice::QuestionKind::Plain:
+        break;
     }
     return widgets::BoxKind::Plain;
 }
@@ -108,11 +112,6 @@ bool WindowHost::ask(slice::QuestionKind kind, const std::string& t) {
 void WindowHost::showError(const std::string& t) {
     flush();
     widgets::MessageBoxes::error(m_window, text(t));
-}
-
-void WindowHost::showSplitFileInfo(const std::string& fileLine, const std::string& sizeLine) {
-    m_form3->Label1->setText(text(fileLine));
-    m_form3->Label2->setText(text(sizeLine));
 }
 
 } // namespace kerf

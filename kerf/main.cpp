@@ -9,6 +9,6 @@ int main(int argc, char* argv[]) {
     widgets::installFrenchTranslations(app);
     widgets::MessageBoxes::setProgramTitle("Kerf");
     kerf::Program program(QApplication::arguments().mid(1));
-    program.Form1.show();
+    program.mainWindow.show();
     return app.exec();
 }

@@ -28,9 +28,6 @@ public:
     virtual bool ask(QuestionKind kind, const std::string& text) = 0;
     // The error box of a failed operation (file errors and the like).
     virtual void showError(const std::string& text) = 0;
-    // The two information lines of the split options dialog,
-    // "Fichier: <name>" and "Taille: <size>".
-    virtual void showSplitFileInfo(const std::string& fileLine, const std::string& sizeLine) = 0;
 };
 
 } // namespace slice

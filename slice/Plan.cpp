@@ -9,28 +9,50 @@ namespace slice {
 namespace {
 
 constexpr SizePreset kPresets[kPresetCount] = {
-    {"360 Ko", "360 Ko", 175},       {"720 Ko", "720 Ko", 355},          {"1.1 Mo", "1,1 Mo", 550},
-    {"1.4 Mo", "1,4 Mo", 711},       {"1.7 Mo", "1,7 Mo", 850},          {"1.9 Mo", "1,9 Mo", 950},
-    {"100 Mo", "99 Mo", 48399},      {"250 Mo", "250 Mo", 127999},       {"650 Mo", "650 Mo", 332799},
-    {"50 Ko", "50 Ko", 25},          {"75 Ko", "75 Ko", 37},             {"100 Ko", "100 Ko", 50},
+    {"360 Ko", "360 Ko", 175},  {"720 Ko", "720 Ko", 355},    {"1.1 Mo", "1,1 Mo", 550},
+    {"1.4 Mo", "1,4 Mo", 711},  {"1.7 Mo", "1,7 Mo", 850},    {"1.9 Mo", "1,9 Mo", 950},
+    {"100 Mo", "99 Mo", 48399}, {"250 Mo", "250 Mo", 127999}, {"650 Mo", "650 Mo", 332799},
+    {"50 Ko", "50 Ko", 25},     {"75 Ko", "75 Ko", 37},       {"100 Ko", "100 Ko", 50},
 };
 
 std::int64_t customBlocks(std::int64_t value, const std::string& unit) {
     return unit == "Mo" ? value * 512 - 1 : ((value + 2) * 1024) / 2048 - 1;
 }
 
-} // namespace
-
-const char* const kCustomSizeTooLarge =
-    "La taille de la tranche ne peut pas dépasser 2047 Mo (2097149 Ko).";
-
-const SizePreset* presets() { return kPresets; }
-
-bool customSizeFits(std::int64_t value, const std::string& unit) {
-    return value <= (unit == "Mo" ? kMaxCustomMo : kMaxCustomKo);
+std::int64_t slicesOf(std::int64_t sourceSize, std::int64_t sliceBytes) {
+    if (sourceSize <= 0)
+        return 0;
+    return sourceSize / sliceBytes + (sourceSize % sliceBytes > 0 ? 1 : 0);
 }
 
-std::int64_t readFileSize(const std::string& path) { return platform::fileSize(path); }
+} // namespace
+
+const char* const kCustomSizeTooLarge = "La taille de la tranche ne peut pas dépasser 2047 Mo (2097149 Ko).";
+
+const SizePreset* presets() {
+    return kPresets;
+}
+
+CustomSizeLimits customSizeLimits(const std::string& unit) {
+    return unit == "Mo" ? CustomSizeLimits{1, 2, 2047} : CustomSizeLimits{2, 3, 2097149};
+}
+
+bool customSizeFits(std::int64_t value, const std::string& unit) {
+    return value <= customSizeLimits(unit).largest;
+}
+
+std::int64_t customSliceCount(std::int64_t value, const std::string& unit, std::int64_t sourceSize) {
+    const std::int64_t blocks = customBlocks(value, unit);
+    return blocks < 1 ? 0 : slicesOf(sourceSize, blocks * kBlockSize);
+}
+
+SourceFacts sourceFacts(const SlicePlan& plan) {
+    return {"Fichier: " + plan.sourceName, "Taille: " + plan.sizeText};
+}
+
+std::int64_t readFileSize(const std::string& path) {
+    return platform::fileSize(path);
+}
 
 std::string formatSize(std::int64_t bytes) {
     const std::int64_t unit = bytes / 1024 < 1000 ? 1024 : 1048576;
@@ -45,7 +67,8 @@ void planSlices(SlicePlan& plan) {
         plan.sliceSizeLabel = std::to_string(plan.customValue) + " " + plan.customUnit;
         plan.blocksPerSlice = customBlocks(plan.customValue, plan.customUnit);
     } else {
-        const SizePreset& row = kPresets[(plan.presetIndex >= 1 && plan.presetIndex <= kPresetCount ? plan.presetIndex : 4) - 1];
+        const SizePreset& row =
+            kPresets[(plan.presetIndex >= 1 && plan.presetIndex <= kPresetCount ? plan.presetIndex : 4) - 1];
         plan.sliceSizeLabel = row.label;
         plan.blocksPerSlice = row.blocksPerSlice;
     }
@@ -55,8 +78,7 @@ void planSlices(SlicePlan& plan) {
         plan.blocksPerSlice = 1;
     plan.sliceBytes = plan.blocksPerSlice * kBlockSize;
     plan.needsSplit = plan.sliceBytes <= plan.sourceSize;
-    const std::int64_t whole = plan.sourceSize > 0 ? plan.sourceSize / plan.sliceBytes : 0;
-    plan.sliceCount = static_cast<int>(whole + (plan.sourceSize > 0 && plan.sourceSize % plan.sliceBytes > 0 ? 1 : 0));
+    plan.sliceCount = static_cast<int>(slicesOf(plan.sourceSize, plan.sliceBytes));
 }
 
 } // namespace slice

@@ -10,7 +10,6 @@ constexpr int kCustomPreset = 13;
 
 // The split being prepared: the source, the size the user chose and what follows from it.
 struct SlicePlan {
-    std::string sourcePath;
     std::string sourceName;
     std::int64_t sourceSize = 0;
     std::string sizeText;
@@ -36,14 +35,31 @@ struct SizePreset {
 const SizePreset* presets();
 constexpr int kPresetCount = 12;
 
-// Largest custom sizes whose slices stay below 2 GiB.
-constexpr int kMaxCustomKo = 2097149;
-constexpr int kMaxCustomMo = 2047;
+// The numbers a custom size may take in a unit ("Ko" or "Mo"): the box never
+// shows less than smallest, OK asks for at least smallestAccepted, and largest
+// keeps the slices below 2 GiB.
+struct CustomSizeLimits {
+    int smallest;
+    int smallestAccepted;
+    int largest;
+};
+CustomSizeLimits customSizeLimits(const std::string& unit);
 
 // False for a custom size whose slice would not stay below 2 GiB; the dialog
 // and startSplit both refuse it with kCustomSizeTooLarge.
 bool customSizeFits(std::int64_t value, const std::string& unit);
 extern const char* const kCustomSizeTooLarge;
+
+// Slices a custom size cuts a source into; 0 for a size under two blocks,
+// which the dialog does not let through.
+std::int64_t customSliceCount(std::int64_t value, const std::string& unit, std::int64_t sourceSize);
+
+// The two lines the split options dialog shows of its source.
+struct SourceFacts {
+    std::string nameLine; // "Fichier: <name>"
+    std::string sizeLine; // "Taille: <size>"
+};
+SourceFacts sourceFacts(const SlicePlan& plan);
 
 std::int64_t readFileSize(const std::string& path);
 std::string formatSize(std::int64_t bytes);

@@ -19,31 +19,29 @@ namespace slice {
 SplitEngine::SplitEngine(Host& host, EngineState& state, std::string programPath)
     : m_host(host), m_state(state), m_programPath(std::move(programPath)) {}
 
-bool SplitEngine::prepareSplit(const std::string& sourcePath) {
+std::optional<SourceFacts> SplitEngine::prepareSplit(const std::string& sourcePath) {
     if (platform::equalsNoCase(platform::absolutePath(sourcePath), platform::absolutePath(m_programPath))) {
         m_host.inform("Kerf ne peut pas ce couper lui même");
-        return false;
+        return std::nullopt;
     }
     // A typed name that names nothing would only fail later, after the dialog.
     if (!platform::fileExists(sourcePath)) {
         m_host.showError(platform::fileErrorText(2));
-        return false;
+        return std::nullopt;
     }
     try {
         plan.sourceSize = readFileSize(sourcePath);
     } catch (const platform::UserError& e) {
         m_host.showError(e.what());
-        return false;
+        return std::nullopt;
     }
-    plan.sourcePath = sourcePath;
     plan.sourceName = platform::fileNameOf(sourcePath);
     plan.sizeText = formatSize(plan.sourceSize);
-    m_host.showSplitFileInfo("Fichier: " + plan.sourceName, "Taille: " + plan.sizeText);
     if (!(platform::freeSpaceOf(sourcePath) > plan.sourceSize)) {
         m_host.inform("Pas assez de place sur le disque");
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return sourceFacts(plan);
 }
 
 void SplitEngine::startSplit(const std::string& sourcePath) {
@@ -74,8 +72,8 @@ void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
     if (!platform::isReadable(sourcePath))
         throw platform::FileError(5, sourcePath);
     if (platform::isReadOnly(sourcePath)) {
-        if (!m_host.ask(QuestionKind::Warning,
-                        "Le fichier :" + sourcePath + " est en lecture seule.\r\nVoulez-Vous le déproteger?")) {
+        if (!m_host.ask(QuestionKind::Warning, "Le fichier :" + sourcePath +
+                                                   " est en lecture seule.\r\nVoulez-Vous le déproteger?")) {
             m_host.log("Arrêt.");
             return;
         }
@@ -87,7 +85,8 @@ void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
     const bool sourceIsASlice = ownSlice >= 1 && ownSlice <= plan.sliceCount &&
                                 platform::sameFile(set.slicePath(ownSlice), sourcePath);
     if (platform::fileExists(set.scriptPath()) || platform::fileExists(set.slicePath(1)) || sourceIsASlice) {
-        m_host.inform("Effacez les fichiers " + set.directory + set.baseName + ". d'extentions .d et .k* présents.");
+        m_host.inform("Effacez les fichiers " + set.directory + set.baseName +
+                      ". d'extentions .d et .k* présents.");
         m_host.log("Des tranches existent sûrement déjà.");
         m_host.log("... Arrêt du processus. ");
         return;

@@ -4,6 +4,7 @@
 #include "EngineState.h"
 #include "Plan.h"
 
+#include <optional>
 #include <string>
 
 namespace slice {
@@ -11,8 +12,8 @@ namespace slice {
 class Host;
 
 // Cuts a source into its slices and makes the companions. Entry order:
-// prepareSplit, then (when it returned true) the split options dialog fills
-// plan and toggles, then startSplit. File errors are caught in startSplit and
+// prepareSplit, then (when it returned the source's facts) the split options
+// dialog shows them and fills plan and toggles, then startSplit. File errors are caught in startSplit and
 // shown through the host.
 class SplitEngine {
 public:
@@ -22,7 +23,7 @@ public:
     CompanionDefaults defaults;
     CompanionToggles toggles;
 
-    bool prepareSplit(const std::string& sourcePath);
+    std::optional<SourceFacts> prepareSplit(const std::string& sourcePath);
     void startSplit(const std::string& sourcePath);
     void checkSplitTargets(const std::string& sourcePath);
     void splitSlices(const std::string& sourcePath);

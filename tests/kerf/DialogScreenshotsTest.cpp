@@ -1,13 +1,13 @@
+#include "kerf/AboutBox.h"
 #include "kerf/HelpWindow.h"
-#include "kerf/TAboutBox.h"
-#include "kerf/TForm3.h"
-#include "kerf/TForm5.h"
+#include "kerf/SplitOptionsDialog.h"
+#include "kerf/TipsDialog.h"
 
 #include "TestApp.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ void keep(QWidget& window, const QString& name) {
     }
 }
 
-TEST(Screenshots, TForm3) {
+TEST(Screenshots, SplitOptionsDialog) {
     kerftest::app();
     slice::SlicePlan plan;
     plan.sourceSize = 3500000;
@@ -33,33 +33,33 @@ TEST(Screenshots, TForm3) {
     kerf::OptionState options;
     options.defaults.batchByDefault = true;
     options.defaults.copyRebuilderByDefault = true;
-    kerf::TForm3 form(plan, toggles, options);
+    kerf::SplitOptionsDialog form(plan, toggles, options);
     form.setProgramFolder("/nonexistent/");
     form.show();
-    form.Label1->setText("Fichier: vacances-2026.zip");
-    form.Label2->setText("Taille: 3,33 Mo");
-    keep(form, "TForm3-1");
-    form.PageControl1->setCurrentIndex(1);
-    form.Memo1->setPlainText("Bonjour,\n\nVoici les photos des vacances en trois tranches.\n"
-                             "Lancez KerfLite dans ce dossier pour les regrouper.");
-    keep(form, "TForm3-2");
-    form.PageControl1->setCurrentIndex(2);
-    keep(form, "TForm3-3");
+    form.fileLabel->setText("Fichier: vacances-2026.zip");
+    form.sizeLabel->setText("Taille: 3,33 Mo");
+    keep(form, "SplitOptionsDialog-1");
+    form.pages->setCurrentIndex(1);
+    form.readmeEdit->setPlainText("Bonjour,\n\nVoici les photos des vacances en trois tranches.\n"
+                                  "Lancez KerfLite dans ce dossier pour les regrouper.");
+    keep(form, "SplitOptionsDialog-2");
+    form.pages->setCurrentIndex(2);
+    keep(form, "SplitOptionsDialog-3");
 }
 
-TEST(Screenshots, TForm5) {
+TEST(Screenshots, TipsDialog) {
     kerftest::app();
-    kerf::TForm5 form;
+    kerf::TipsDialog form;
     form.showTip(7);
     form.show();
-    keep(form, "TForm5");
+    keep(form, "TipsDialog");
 }
 
-TEST(Screenshots, TAboutBox) {
+TEST(Screenshots, AboutBox) {
     kerftest::app();
-    kerf::TAboutBox box;
+    kerf::AboutBox box;
     box.show();
-    keep(box, "TAboutBox");
+    keep(box, "AboutBox");
 }
 
 TEST(Screenshots, HelpWindow) {

@@ -109,7 +109,7 @@ protected:
     }
 
     std::vector<std::string> logLines() const {
-        const QString text = m_program->Form1.Memo1->toPlainText();
+        const QString text = m_program->mainWindow.logView->toPlainText();
         std::vector<std::string> lines;
         if (text.isEmpty())
             return lines;

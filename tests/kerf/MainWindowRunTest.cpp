@@ -27,13 +27,14 @@ protected:
 
     // Starts the program with its start-up work done, and accepts the split
     // options dialog with the size chosen by `choose` each time it opens.
-    kerf::Program& started(std::function<void(kerf::TForm3&)> choose = [](kerf::TForm3&) {}) {
+    kerf::Program& started(std::function<void(kerf::SplitOptionsDialog&)> choose =
+                               [](kerf::SplitOptionsDialog&) {}) {
         kerf::Program& p = start();
-        p.Form1.FormActivate();
+        p.mainWindow.startUp();
         m_watcher = std::make_unique<ModalWatcher>([&p, choose](QWidget* dialog) {
-            if (dialog == &p.Form3) {
-                choose(p.Form3);
-                p.Form3.Button2Click();
+            if (dialog == &p.splitOptionsDialog) {
+                choose(p.splitOptionsDialog);
+                p.splitOptionsDialog.onOk();
             }
         });
         return p;
@@ -41,9 +42,9 @@ protected:
 
     // Runs `act` once, from inside the engine's event runs, as soon as an operation is busy.
     void whenBusy(kerf::Program& p, std::function<void()> act) {
-        auto* timer = new QTimer(&p.Form1);
+        auto* timer = new QTimer(&p.mainWindow);
         QObject::connect(timer, &QTimer::timeout, [&p, timer, act] {
-            if (!p.Form1.engineState.busy)
+            if (!p.mainWindow.engineState.busy)
                 return;
             timer->stop();
             act();
@@ -62,26 +63,27 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
     kerf::Program& p = started();
 
     widgets::FileDialogs::script({QString::fromStdString(at("film.avi"))});
-    p.Form1.Decouper1Click();
+    p.mainWindow.onSplit();
     EXPECT_EQ(widgets::FileDialogs::lastTitle(), "Fichier à découper");
-    EXPECT_EQ(widgets::FileDialogs::lastFilter(), "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable "
-                                                  "(*.exe)|*.exe|Tout les fichiers (*.*)|*.*");
-    EXPECT_TRUE(m_watcher->sawOpen(&p.Form3));
-    EXPECT_EQ(p.Form3.Label1->text(), "Fichier: film.avi");
-    EXPECT_EQ(p.Form3.Label2->text(), "Taille: 3,33 Mo");
+    EXPECT_EQ(widgets::FileDialogs::lastFilter(),
+              "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable "
+              "(*.exe)|*.exe|Tout les fichiers (*.*)|*.*");
+    EXPECT_TRUE(m_watcher->sawOpen(&p.splitOptionsDialog));
+    EXPECT_EQ(p.splitOptionsDialog.fileLabel->text(), "Fichier: film.avi");
+    EXPECT_EQ(p.splitOptionsDialog.sizeLabel->text(), "Taille: 3,33 Mo");
     EXPECT_EQ(logLines(), (Lines{"Taille maximum de la tranche :1,4 Mo", "Nom du fichier : film.avi",
                                  "Taille du fichier : 3500000 octet(s).", "Nombre de tranche : 3",
                                  at("film.k01") + ": 1456128 octet(s)", at("film.k02") + ": 1456128 octet(s)",
                                  at("film.k03") + ": 587744 octet(s)", at("film.d"), "...Ok"}));
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
-    EXPECT_EQ(p.Form1.ProgressBar1->value(), 0);
-    EXPECT_FALSE(p.Form1.engineState.busy);
+    EXPECT_EQ(p.mainWindow.progressBar->value(), 0);
+    EXPECT_FALSE(p.mainWindow.engineState.busy);
 
     fs::remove(m_data / "film.avi");
-    p.Form1.Effacerlecran1Click();
+    p.mainWindow.onClearLog();
     EXPECT_TRUE(logLines().empty());
     widgets::FileDialogs::script({QString::fromStdString(at("film.d"))});
-    p.Form1.Regrouper1Click();
+    p.mainWindow.onJoin();
     EXPECT_EQ(widgets::FileDialogs::lastTitle(), "Script pour reconstruire un fichier");
     EXPECT_EQ(widgets::FileDialogs::lastFilter(), "Fichier script (*.d)|*.d");
     EXPECT_EQ(logLines(), (Lines{"Fichier ouvert :" + at("film.d"), "Nom original :" + at("film.avi"),
@@ -96,22 +98,22 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
 
     // A cancelled dialog does nothing.
     widgets::FileDialogs::script({QString()});
-    p.Form1.Decouper1Click();
-    p.Form1.Regrouper1Click();
+    p.mainWindow.onSplit();
+    p.mainWindow.onJoin();
     EXPECT_EQ(logLines().size(), 10u);
 }
 
 TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
     writeFile(m_data / "gros.bin", pattern(5 * 51200 - 1000));
-    kerf::Program& p = started([](kerf::TForm3& dialog) { dialog.RadioButton10->click(); });
-    p.Form1.show();
+    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) { dialog.presetButton10->click(); });
+    p.mainWindow.show();
     widgets::MessageBoxes::script({true});
-    whenBusy(p, [&p] { QTest::keyClick(p.Form1.Memo1, Qt::Key_Escape); });
+    whenBusy(p, [&p] { QTest::keyClick(p.mainWindow.logView, Qt::Key_Escape); });
 
-    p.Form1.FileDrag1Drop({QString::fromStdString(at("gros.bin"))});
+    p.mainWindow.onFilesDropped({QString::fromStdString(at("gros.bin"))});
     EXPECT_TRUE(logLines().empty()) << "drops are refused while drop acceptance is off";
-    p.Form1.options.dropAcceptance = true;
-    p.Form1.FileDrag1Drop({QString::fromStdString(at("gros.bin"))});
+    p.mainWindow.options.dropAcceptance = true;
+    p.mainWindow.onFilesDropped({QString::fromStdString(at("gros.bin"))});
 
     EXPECT_EQ(logLines(), (Lines{"Taille maximum de la tranche :50 Ko", "Nom du fichier : gros.bin",
                                  "Taille du fichier : 255000 octet(s).", "Nombre de tranche : 5",
@@ -121,38 +123,38 @@ TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
     EXPECT_EQ(widgets::MessageBoxes::shown()[0].title, "Kerf");
     EXPECT_EQ(boxTexts()[0], "Voulez-vous arreter le traitement?");
     EXPECT_FALSE(fs::exists(m_data / "gros.k01"));
-    EXPECT_FALSE(p.Form1.engineState.stopRequested);
+    EXPECT_FALSE(p.mainWindow.engineState.stopRequested);
 
     // Escape with nothing running asks nothing.
-    QTest::keyClick(p.Form1.Memo1, Qt::Key_Escape);
-    p.Form1.Memo1KeyPress(Qt::Key_Escape);
+    QTest::keyClick(p.mainWindow.logView, Qt::Key_Escape);
+    p.mainWindow.onLogKey(Qt::Key_Escape);
     EXPECT_EQ(widgets::MessageBoxes::shown().size(), 1u);
 }
 
 TEST_F(MainWindowRun, WhileBusyNewWorkIsHeldOffAndACloseWaitsForTheEngine) {
     writeFile(m_data / "gros.bin", pattern(5 * 51200));
     writeFile(m_data / "autre.bin", pattern(200000));
-    kerf::Program& p = started([](kerf::TForm3& dialog) { dialog.RadioButton10->click(); });
-    p.Form1.options.dropAcceptance = true;
-    p.Form1.show();
+    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) { dialog.presetButton10->click(); });
+    p.mainWindow.options.dropAcceptance = true;
+    p.mainWindow.show();
     // A no to the close's stop question keeps the window; a yes stops and closes it.
     widgets::MessageBoxes::script({false, true});
     bool stillOpenWhileBusy = false;
     whenBusy(p, [&] {
         widgets::FileDialogs::script({QString::fromStdString(at("autre.bin"))});
-        p.Form1.Decouper1Click();
-        p.Form1.Regrouper1Click();
-        p.Form1.FileDrag1Drop({QString::fromStdString(at("autre.bin"))});
-        p.Form1.close();
-        p.Form1.close();
-        stillOpenWhileBusy = p.Form1.isVisible() && p.Form1.engineState.busy;
+        p.mainWindow.onSplit();
+        p.mainWindow.onJoin();
+        p.mainWindow.onFilesDropped({QString::fromStdString(at("autre.bin"))});
+        p.mainWindow.close();
+        p.mainWindow.close();
+        stillOpenWhileBusy = p.mainWindow.isVisible() && p.mainWindow.engineState.busy;
     });
 
     widgets::FileDialogs::script({QString::fromStdString(at("gros.bin"))});
-    p.Form1.Decouper1Click();
+    p.mainWindow.onSplit();
 
     EXPECT_TRUE(stillOpenWhileBusy);
-    EXPECT_FALSE(p.Form1.isVisible());
+    EXPECT_FALSE(p.mainWindow.isVisible());
     const std::string busy = "Un traitement est en cours : attendez sa fin ou arrêtez-le avec Echap.";
     EXPECT_EQ(boxTexts(), (Lines{busy, busy, busy, "Voulez-vous arreter le traitement?",
                                  "Voulez-vous arreter le traitement?"}));
@@ -166,7 +168,8 @@ TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
     writeFile(m_data / "a.d", "[Kerf]\r\nNomOriginal=a.txt\r\nTailleOriginale=3\r\nTranches=1\r\n");
     kerf::Program& p = started();
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(at("a.d"))), QUrl::fromLocalFile("/tmp/b.bin")});
+    files.setUrls(
+        {QUrl::fromLocalFile(QString::fromStdString(at("a.d"))), QUrl::fromLocalFile("/tmp/b.bin")});
     QMimeData remote;
     remote.setUrls({QUrl("http://127.0.0.1/x.bin")});
 
@@ -176,15 +179,16 @@ TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
         bool taken;
     };
     for (const Row& row : {Row{false, &files, false}, Row{true, &remote, false}, Row{true, &files, true}}) {
-        p.Form1.options.dropAcceptance = row.accepting;
+        p.mainWindow.options.dropAcceptance = row.accepting;
         // Dropped on the window or on its log.
-        for (QWidget* target : {static_cast<QWidget*>(&p.Form1), p.Form1.Memo1->viewport()}) {
+        for (QWidget* target : {static_cast<QWidget*>(&p.mainWindow), p.mainWindow.logView->viewport()}) {
             QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, row.data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &enter);
             EXPECT_EQ(enter.isAccepted(), row.taken);
         }
     }
-    p.Form1.FileDrag1Drop({QString::fromStdString(at("a.d")), QString::fromStdString(at("a.k01")), "/tmp/c"});
+    p.mainWindow.onFilesDropped(
+        {QString::fromStdString(at("a.d")), QString::fromStdString(at("a.k01")), "/tmp/c"});
     EXPECT_EQ(logLines().front(), "Fichier ouvert :" + at("a.d"));
     EXPECT_EQ(logLines().back(), "...Ok");
     EXPECT_EQ(readFile(m_data / "a.txt"), "abc");
@@ -196,13 +200,13 @@ TEST_F(MainWindowRun, UpdateStartsUpkeepBesideTheProgramInTheCurrentFolder) {
     struct Row {
         std::string upkeep; // empty: no file at all
         bool executable;
-        std::string error;  // empty: started
+        std::string error; // empty: started
     };
     const Row rows[] = {
         {"", false, "Fichier introuvable"},
         {"#!/bin/sh\n", false, "Accès au fichier refusé"},
-        {"#!/bin/sh\n{ pwd; echo \"$#\"; } > '" + report.string() + ".tmp'; mv '" + report.string() + ".tmp' '" +
-             report.string() + "'\n",
+        {"#!/bin/sh\n{ pwd; echo \"$#\"; } > '" + report.string() + ".tmp'; mv '" + report.string() +
+             ".tmp' '" + report.string() + "'\n",
          true, ""},
     };
     for (const Row& row : rows) {
@@ -216,7 +220,7 @@ TEST_F(MainWindowRun, UpdateStartsUpkeepBesideTheProgramInTheCurrentFolder) {
             else
                 fs::permissions(m_folder / "upkeep.exe", fs::perms::owner_read | fs::perms::owner_write);
         }
-        p.Form1.MisejourdeKerf1Click();
+        p.mainWindow.onUpdate();
         EXPECT_EQ(boxTexts(), row.error.empty() ? Lines{} : Lines{row.error});
     }
     // Kerf does not wait for it; the test does.
@@ -228,12 +232,12 @@ TEST_F(MainWindowRun, UpdateStartsUpkeepBesideTheProgramInTheCurrentFolder) {
 TEST_F(MainWindowRun, HelpItemsOpenTheHelpAtTheirContext) {
     kerf::Program& p = started();
     struct Row {
-        void (kerf::TForm1::*command)();
+        void (kerf::MainWindow::*command)();
         int context;
     };
-    for (const Row& row : {Row{&kerf::TForm1::Rubriquesdaide1Click, 1}, Row{&kerf::TForm1::Nouveautes1Click, 2},
-                           Row{&kerf::TForm1::FoireAuxQuestions1Click, 10}}) {
-        (p.Form1.*row.command)();
+    for (const Row& row : {Row{&kerf::MainWindow::onHelpTopics, 1}, Row{&kerf::MainWindow::onWhatsNew, 2},
+                           Row{&kerf::MainWindow::onFaq, 10}}) {
+        (p.mainWindow.*row.command)();
         ASSERT_NE(kerf::HelpWindow::current(), nullptr);
         EXPECT_EQ(kerf::HelpWindow::current()->context(), row.context);
     }
@@ -243,10 +247,10 @@ TEST_F(MainWindowRun, HelpItemsOpenTheHelpAtTheirContext) {
 TEST_F(MainWindowRun, ModalCommandsOpenTheirDialogs) {
     kerf::Program& p = started();
     ModalWatcher watcher([](QWidget* dialog) { dialog->close(); });
-    p.Form1.Options1Click();
-    p.Form1.Lastucedujour1Click();
-    p.Form1.Apropos1Click();
-    EXPECT_EQ(watcher.opened(), (std::vector<QWidget*>{&p.Form4, &p.Form5, &p.AboutBox}));
+    p.mainWindow.onOptions();
+    p.mainWindow.onTipOfTheDay();
+    p.mainWindow.onAbout();
+    EXPECT_EQ(watcher.opened(), (std::vector<QWidget*>{&p.optionsDialog, &p.tipsDialog, &p.aboutBox}));
 }
 
 } // namespace

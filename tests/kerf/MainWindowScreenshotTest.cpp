@@ -31,15 +31,15 @@ TEST(Screenshots, MainWindow) {
     QPixmap shot;
     {
         kerf::Program program({}, (home / "prog/kerf.exe").string());
-        program.Form1.FormActivate();
+        program.mainWindow.startUp();
         kerftest::ModalWatcher watcher([&program](QWidget* dialog) {
-            if (dialog == &program.Form3)
-                program.Form3.Button2Click();
+            if (dialog == &program.splitOptionsDialog)
+                program.splitOptionsDialog.onOk();
         });
-        program.Form1.Decouper1Click();
-        program.Form1.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.Form1));
-        shot = program.Form1.grab();
+        program.mainWindow.onSplit();
+        program.mainWindow.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.mainWindow));
+        shot = program.mainWindow.grab();
     }
     widgets::MessageBoxes::unscript();
     widgets::FileDialogs::unscript();

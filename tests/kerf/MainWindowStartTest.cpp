@@ -28,7 +28,7 @@ protected:
         return items;
     }
 
-    static QRect logGeometry(kerf::Program& p) { return p.Form1.Memo1->geometry(); }
+    static QRect logGeometry(kerf::Program& p) { return p.mainWindow.logView->geometry(); }
 
     static void closeAnswer(QWidget* dialog) { dialog->close(); }
 };
@@ -39,16 +39,16 @@ const QRect kFloatingLayout(8, 15, 321, 260);
 
 TEST_F(MainWindowStart, WithoutSettingsTheWindowStartsFromTheDefaults) {
     kerf::Program& p = start();
-    kerf::TForm1& f = p.Form1;
+    kerf::MainWindow& f = p.mainWindow;
     EXPECT_EQ(f.windowTitle(), "Kerf");
     f.centralWidget()->layout()->activate();
     EXPECT_EQ(f.centralWidget()->size(), QSize(337, 307));
-    EXPECT_EQ(f.ProgressBar1->geometry(), QRect(0, 288, 337, 19));
-    EXPECT_EQ(f.ProgressBar1->maximum(), 100);
-    EXPECT_TRUE(f.Memo1->isReadOnly());
-    EXPECT_EQ(f.Toolbar971->dockedTo(), f.Dock971);
+    EXPECT_EQ(f.progressBar->geometry(), QRect(0, 288, 337, 19));
+    EXPECT_EQ(f.progressBar->maximum(), 100);
+    EXPECT_TRUE(f.logView->isReadOnly());
+    EXPECT_EQ(f.toolbar->dockedTo(), f.topDock);
     EXPECT_EQ(logGeometry(p), kTopLayout);
-    EXPECT_FALSE(f.Affichericones1->isEnabled());
+    EXPECT_FALSE(f.showToolbarAction->isEnabled());
     EXPECT_FALSE(f.options.dropAcceptance);
     EXPECT_FALSE(f.options.autoReadme);
     const slice::CompanionDefaults& d = f.options.defaults;
@@ -58,13 +58,14 @@ TEST_F(MainWindowStart, WithoutSettingsTheWindowStartsFromTheDefaults) {
     EXPECT_TRUE(f.startFile.empty());
 
     using Items = std::vector<std::string>;
-    EXPECT_EQ(itemsOf(f.Fichier1), (Items{"&Découper", "&Regrouper", "-", "&Quitter"}));
-    EXPECT_EQ(itemsOf(f.Outils1), (Items{"&Effacer l'ecran", "&Afficher les icones", "&Formater une disquette",
-                                         "Mise à jour de Kerf", "-", "&Options"}));
-    EXPECT_EQ(itemsOf(f.Aide1), (Items{"L'astuce du jour", "-", "&Rubriques d'aide", "&Nouveautés", "-",
-                                       "&Foire Aux Questions", "-", "&A propos"}));
+    EXPECT_EQ(itemsOf(f.fileMenu), (Items{"&Découper", "&Regrouper", "-", "&Quitter"}));
+    EXPECT_EQ(itemsOf(f.toolsMenu),
+              (Items{"&Effacer l'ecran", "&Afficher les icones", "&Formater une disquette",
+                     "Mise à jour de Kerf", "-", "&Options"}));
+    EXPECT_EQ(itemsOf(f.helpMenu), (Items{"L'astuce du jour", "-", "&Rubriques d'aide", "&Nouveautés", "-",
+                                          "&Foire Aux Questions", "-", "&A propos"}));
     Items tips;
-    for (QToolButton* b : f.Toolbar971->findChildren<QToolButton*>()) {
+    for (QToolButton* b : f.toolbar->findChildren<QToolButton*>()) {
         EXPECT_EQ(b->size(), QSize(38, 38));
         EXPECT_FALSE(b->icon().isNull());
         tips.push_back(b->toolTip().toStdString());
@@ -74,9 +75,9 @@ TEST_F(MainWindowStart, WithoutSettingsTheWindowStartsFromTheDefaults) {
 
     // Without a start file and with "Astuce" unset, the tips open at the first activation.
     ModalWatcher watcher(closeAnswer);
-    f.FormActivate();
-    EXPECT_EQ(watcher.opened(), std::vector<QWidget*>{&p.Form5});
-    EXPECT_FALSE(p.Form5.CheckBox1->isChecked());
+    f.startUp();
+    EXPECT_EQ(watcher.opened(), std::vector<QWidget*>{&p.tipsDialog});
+    EXPECT_FALSE(p.tipsDialog.hideAtStartBox->isChecked());
     EXPECT_EQ(kerf::readSetting("Chemin"), "None");
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
 }
@@ -88,27 +89,31 @@ TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
         std::function<void(kerf::Program&)> check;
         bool tipsShown = false;
     };
-    const auto& defaults = [](kerf::Program& p) -> slice::CompanionDefaults& { return p.Form1.options.defaults; };
+    const auto& defaults = [](kerf::Program& p) -> slice::CompanionDefaults& {
+        return p.mainWindow.options.defaults;
+    };
     const Row rows[] = {
         {"Position", "Bas",
          [](kerf::Program& p) {
-             EXPECT_EQ(p.Form1.Toolbar971->dockedTo(), p.Form1.Dock972);
+             EXPECT_EQ(p.mainWindow.toolbar->dockedTo(), p.mainWindow.bottomDock);
              EXPECT_EQ(logGeometry(p), kBottomLayout);
          }},
         {"Position", "Haut", [](kerf::Program& p) { EXPECT_EQ(logGeometry(p), kTopLayout); }},
-        {"Position", "bas", [](kerf::Program& p) { EXPECT_EQ(p.Form1.Toolbar971->dockedTo(), p.Form1.Dock971); }},
-        {"Dragdrop", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.Form1.options.dropAcceptance); }},
-        {"Dragdrop", "OK", [](kerf::Program& p) { EXPECT_FALSE(p.Form1.options.dropAcceptance); }},
+        {"Position", "bas",
+         [](kerf::Program& p) { EXPECT_EQ(p.mainWindow.toolbar->dockedTo(), p.mainWindow.topDock); }},
+        {"Dragdrop", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.mainWindow.options.dropAcceptance); }},
+        {"Dragdrop", "OK", [](kerf::Program& p) { EXPECT_FALSE(p.mainWindow.options.dropAcceptance); }},
         {"Bat", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).batchByDefault); }},
         {"Pasd", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).noScriptByDefault); }},
         {"Kerflite", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).copyRebuilderByDefault); }},
-        {"Auto", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.Form1.options.autoReadme); }},
+        {"Auto", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.mainWindow.options.autoReadme); }},
         {"Nbtl", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).readmeCountLine); }},
         {"Del", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).deleteSourceByDefault); }},
         {"Del", "No", [&](kerf::Program& p) { EXPECT_FALSE(defaults(p).deleteSourceByDefault); }},
-        {"Astuce", "No", [](kerf::Program& p) { EXPECT_TRUE(p.Form5.CheckBox1->isChecked()); }},
-        {"Astuce", "yes", [](kerf::Program& p) { EXPECT_TRUE(p.Form5.CheckBox1->isChecked()); }},
-        {"Astuce", "Yes", [](kerf::Program& p) { EXPECT_FALSE(p.Form5.CheckBox1->isChecked()); }, true},
+        {"Astuce", "No", [](kerf::Program& p) { EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked()); }},
+        {"Astuce", "yes", [](kerf::Program& p) { EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked()); }},
+        {"Astuce", "Yes", [](kerf::Program& p) { EXPECT_FALSE(p.tipsDialog.hideAtStartBox->isChecked()); },
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + "=" + row.text);
@@ -118,11 +123,11 @@ TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
         if (std::string(row.name) != "Astuce")
             kerf::writeSetting("Astuce", "No");
         kerf::Program& p = start();
-        p.Form5.CheckBox1->setChecked(!p.Form5.CheckBox1->isChecked());
+        p.tipsDialog.hideAtStartBox->setChecked(!p.tipsDialog.hideAtStartBox->isChecked());
         ModalWatcher watcher(closeAnswer);
-        p.Form1.FormActivate();
+        p.mainWindow.startUp();
         row.check(p);
-        EXPECT_EQ(watcher.sawOpen(&p.Form5), row.tipsShown);
+        EXPECT_EQ(watcher.sawOpen(&p.tipsDialog), row.tipsShown);
     }
 }
 
@@ -139,17 +144,17 @@ TEST_F(MainWindowStart, AValueOfAnotherTypeStopsTheReadsAtThatSetting) {
     EXPECT_EQ(widgets::MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
     EXPECT_EQ(widgets::MessageBoxes::shown()[0].title, "Kerf");
     EXPECT_EQ(boxTexts()[0], "Type de données incorrect pour 'Astuce'");
-    EXPECT_EQ(p.Form1.Toolbar971->dockedTo(), p.Form1.Dock972);
-    EXPECT_TRUE(p.Form1.options.defaults.batchByDefault);
-    EXPECT_FALSE(p.Form1.options.defaults.copyRebuilderByDefault);
-    EXPECT_FALSE(p.Form1.options.defaults.deleteSourceByDefault);
-    EXPECT_EQ(p.Form1.windowTitle(), "Kerf");
+    EXPECT_EQ(p.mainWindow.toolbar->dockedTo(), p.mainWindow.bottomDock);
+    EXPECT_TRUE(p.mainWindow.options.defaults.batchByDefault);
+    EXPECT_FALSE(p.mainWindow.options.defaults.copyRebuilderByDefault);
+    EXPECT_FALSE(p.mainWindow.options.defaults.deleteSourceByDefault);
+    EXPECT_EQ(p.mainWindow.windowTitle(), "Kerf");
 
     // No tips text was read, so the start shows no tips.
     ModalWatcher watcher(closeAnswer);
-    p.Form1.FormActivate();
+    p.mainWindow.startUp();
     EXPECT_TRUE(watcher.opened().empty());
-    EXPECT_TRUE(p.Form5.CheckBox1->isChecked());
+    EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked());
 }
 
 TEST_F(MainWindowStart, CheminIsWrittenOnlyFromAFolderHoldingTheProgram) {
@@ -181,8 +186,11 @@ TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
     const Row rows[] = {
         // A relative argument is taken in its long, absolute form.
         {"data/set.d", "Fichier ouvert :" + (m_data / "set.d").string(), {joinQuestion}, false, false},
-        {(m_home / "upper/SET.D").string(), "Fichier ouvert :" + (m_home / "upper/SET.D").string(),
-         {joinQuestion}, false, false},
+        {(m_home / "upper/SET.D").string(),
+         "Fichier ouvert :" + (m_home / "upper/SET.D").string(),
+         {joinQuestion},
+         false,
+         false},
         {"data/film.dat", "", {}, true, false},
         {programPath(), "", {"Kerf ne peut pas ce couper lui même"}, false, true},
         {(m_data / "absent.dat").string(), "", {}, false, true},
@@ -191,20 +199,20 @@ TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
         SCOPED_TRACE(row.argument);
         widgets::MessageBoxes::script();
         kerf::Program& p = start({"--premier", QString::fromStdString(row.argument)});
-        EXPECT_EQ(p.Form1.startFile, row.argument);
+        EXPECT_EQ(p.mainWindow.startFile, row.argument);
         // The split options dialog is cancelled: the split then does nothing.
         ModalWatcher watcher([&](QWidget* dialog) {
-            if (dialog == &p.Form3)
-                p.Form3.Button1Click();
+            if (dialog == &p.splitOptionsDialog)
+                p.splitOptionsDialog.onCancel();
             else
                 dialog->close();
         });
-        p.Form1.FormActivate();
+        p.mainWindow.startUp();
         const auto lines = logLines();
         EXPECT_EQ(lines.empty() ? std::string() : lines.front(), row.firstLog);
         EXPECT_EQ(boxTexts(), row.boxes);
-        EXPECT_EQ(watcher.sawOpen(&p.Form3), row.splitDialogShown);
-        EXPECT_EQ(watcher.sawOpen(&p.Form5), row.tipsShown);
+        EXPECT_EQ(watcher.sawOpen(&p.splitOptionsDialog), row.splitDialogShown);
+        EXPECT_EQ(watcher.sawOpen(&p.tipsDialog), row.tipsShown);
     }
     EXPECT_TRUE(fs::exists(m_data / "set.bin"));
     EXPECT_EQ(readFile(m_home / "upper/set.bin"), "abc");
@@ -219,7 +227,7 @@ TEST_F(MainWindowStart, MissingCompanionsDisableOrHideTheirChoices) {
         bool rebuilder;
     };
     using Items = std::vector<std::string>;
-    const Items fullHelp{"L'astuce du jour", "-", "&Rubriques d'aide", "&Nouveautés", "-",
+    const Items fullHelp{"L'astuce du jour",     "-", "&Rubriques d'aide", "&Nouveautés", "-",
                          "&Foire Aux Questions", "-", "&A propos"};
     const Row rows[] = {
         {"", fullHelp, true, true},
@@ -236,13 +244,13 @@ TEST_F(MainWindowStart, MissingCompanionsDisableOrHideTheirChoices) {
         if (*row.missing)
             fs::rename(gone, aside);
         kerf::Program& p = start();
-        p.Form1.FormActivate();
-        EXPECT_EQ(itemsOf(p.Form1.Aide1), row.help);
-        EXPECT_EQ(p.Form1.MisejourdeKerf1->isVisible(), row.update);
-        EXPECT_EQ(!p.Form1.ToolbarButton976->isHidden(), row.update);
-        EXPECT_EQ(p.Form1.options.defaults.copyRebuilderByDefault, row.rebuilder);
-        EXPECT_EQ(p.Form4.CheckBox7->isEnabled(), row.rebuilder);
-        EXPECT_EQ(p.Form3.CheckBox3->isEnabled(), row.rebuilder);
+        p.mainWindow.startUp();
+        EXPECT_EQ(itemsOf(p.mainWindow.helpMenu), row.help);
+        EXPECT_EQ(p.mainWindow.updateAction->isVisible(), row.update);
+        EXPECT_EQ(!p.mainWindow.updateButton->isHidden(), row.update);
+        EXPECT_EQ(p.mainWindow.options.defaults.copyRebuilderByDefault, row.rebuilder);
+        EXPECT_EQ(p.optionsDialog.rebuilderBox->isEnabled(), row.rebuilder);
+        EXPECT_EQ(p.splitOptionsDialog.rebuilderToggle->isEnabled(), row.rebuilder);
         // The stored setting stays as it was.
         EXPECT_EQ(kerf::readSetting("Kerflite"), "Ok");
         if (*row.missing)
@@ -259,18 +267,18 @@ TEST_F(MainWindowStart, TheStartUpWorkRunsOnceWhenTheWindowComesUp) {
     writeFile(m_data / "set.k01", "0123456789");
     writeFile(m_data / "set.d", "[Kerf]\r\nNomOriginal=set.bin\r\nTailleOriginale=10\r\nTranches=1\r\n");
     kerf::Program& p = start({QString::fromStdString((m_data / "set.d").string())});
-    p.Form1.show();
+    p.mainWindow.show();
     for (int i = 0; i < 100 && logLines().empty(); ++i)
         QApplication::processEvents();
     const auto lines = logLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "...Ok");
 
-    p.Form1.hide();
-    p.Form1.show();
-    p.Form1.activateWindow();
+    p.mainWindow.hide();
+    p.mainWindow.show();
+    p.mainWindow.activateWindow();
     QApplication::processEvents();
-    p.Form1.FormActivate();
+    p.mainWindow.startUp();
     EXPECT_EQ(logLines(), lines);
 }
 

@@ -1,6 +1,6 @@
+#include "kerf/OptionsDialog.h"
 #include "kerf/Settings.h"
 #include "kerf/ShellIntegration.h"
-#include "kerf/TForm4.h"
 #include "platform/FileSystem.h"
 #include "widgets/MessageBoxes.h"
 
@@ -45,16 +45,17 @@ protected:
     fs::path registryFolder() const { return m_home / ".config/kerf/registry"; }
 
     // The boxes in the order of the options they stand for.
-    static std::vector<QCheckBox*> boxes(kerf::TForm4& form) {
-        return {form.CheckBox1, form.CheckBox2, form.CheckBox3, form.CheckBox4, form.CheckBox5,
-                form.CheckBox6, form.CheckBox7, form.CheckBox8, form.CheckBox9, form.CheckBox10};
+    static std::vector<QCheckBox*> boxes(kerf::OptionsDialog& form) {
+        return {form.contextMenuBox, form.scriptTypeBox,  form.dropBox,      form.batchBox,
+                form.noScriptBox,    form.sendToBox,      form.rebuilderBox, form.autoReadmeBox,
+                form.countLineBox,   form.deleteSourceBox};
     }
-    static void tick(kerf::TForm4& form, const std::string& pattern) {
+    static void tick(kerf::OptionsDialog& form, const std::string& pattern) {
         auto all = boxes(form);
         for (std::size_t i = 0; i < all.size(); ++i)
             all[i]->setChecked(pattern[i] == 'x');
     }
-    static std::string ticks(kerf::TForm4& form) {
+    static std::string ticks(kerf::OptionsDialog& form) {
         std::string pattern;
         for (QCheckBox* check : boxes(form))
             pattern += check->isChecked() ? 'x' : '.';
@@ -66,13 +67,13 @@ protected:
 
 TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
     kerf::OptionState options;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     EXPECT_EQ(form.windowTitle(), "Options");
     EXPECT_EQ(form.size(), QSize(314, 261));
     const QString pages[] = {"Géneral", "Regroupement", "Divers"};
-    ASSERT_EQ(form.PageControl1->count(), 3);
+    ASSERT_EQ(form.pages->count(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form.PageControl1->tabText(i), pages[i]);
+        EXPECT_EQ(form.pages->tabText(i), pages[i]);
 
     struct Row {
         QCheckBox* box;
@@ -81,16 +82,16 @@ TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
         QGroupBox* group;
     };
     const Row rows[] = {
-        {form.CheckBox1, form.TabSheet1, "&Ajout de kerf dans le menu contextuel.", nullptr},
-        {form.CheckBox2, form.TabSheet1, "&Enregistrer *.d comme type de fichier.", nullptr},
-        {form.CheckBox3, form.TabSheet1, "&Utiliser le drag and drop.", nullptr},
-        {form.CheckBox6, form.TabSheet1, "Ajout de &Kerf dans le menu : Envoyer vers.", nullptr},
-        {form.CheckBox4, form.TabSheet2, "&Créer un fichier bat.", nullptr},
-        {form.CheckBox5, form.TabSheet2, "&Ne pas créer de fichier *.d.", nullptr},
-        {form.CheckBox7, form.TabSheet2, "Copier &Kerflite sur le lieu de découpe.", nullptr},
-        {form.CheckBox8, form.TabSheet3, "&Lisezmoi automatique.", form.GroupBox1},
-        {form.CheckBox9, form.TabSheet3, "&Insérer le nombre de tranches.", form.GroupBox1},
-        {form.CheckBox10, form.TabSheet3, "&Effacer le fichier après la découpe.", form.GroupBox2},
+        {form.contextMenuBox, form.generalPage, "&Ajout de kerf dans le menu contextuel.", nullptr},
+        {form.scriptTypeBox, form.generalPage, "&Enregistrer *.d comme type de fichier.", nullptr},
+        {form.dropBox, form.generalPage, "&Utiliser le drag and drop.", nullptr},
+        {form.sendToBox, form.generalPage, "Ajout de &Kerf dans le menu : Envoyer vers.", nullptr},
+        {form.batchBox, form.companionsPage, "&Créer un fichier bat.", nullptr},
+        {form.noScriptBox, form.companionsPage, "&Ne pas créer de fichier *.d.", nullptr},
+        {form.rebuilderBox, form.companionsPage, "Copier &Kerflite sur le lieu de découpe.", nullptr},
+        {form.autoReadmeBox, form.miscPage, "&Lisezmoi automatique.", form.readmeGroup},
+        {form.countLineBox, form.miscPage, "&Insérer le nombre de tranches.", form.readmeGroup},
+        {form.deleteSourceBox, form.miscPage, "&Effacer le fichier après la découpe.", form.splitGroup},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.box->text(), QString::fromUtf8(row.caption));
@@ -99,19 +100,19 @@ TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
             EXPECT_EQ(row.box->parentWidget(), row.group) << row.caption;
         }
     }
-    EXPECT_EQ(form.GroupBox1->title(), "Lisezmoi.txt");
-    EXPECT_EQ(form.GroupBox2->title(), "Découpe");
-    EXPECT_EQ(form.Button1->text(), "&Ok");
-    EXPECT_EQ(form.Button1->geometry(), QRect(230, 224, 75, 25));
-    EXPECT_EQ(form.Button2->text(), "A&nnuler");
-    EXPECT_EQ(form.Button2->geometry(), QRect(40, 224, 75, 25));
+    EXPECT_EQ(form.readmeGroup->title(), "Lisezmoi.txt");
+    EXPECT_EQ(form.splitGroup->title(), "Découpe");
+    EXPECT_EQ(form.okButton->text(), "&Ok");
+    EXPECT_EQ(form.okButton->geometry(), QRect(230, 224, 75, 25));
+    EXPECT_EQ(form.cancelButton->text(), "A&nnuler");
+    EXPECT_EQ(form.cancelButton->geometry(), QRect(40, 224, 75, 25));
 }
 
 TEST_F(OptionsDialogTest, EachShowingSetsEveryBoxButSendToFromTheStateAndTheRegistrations) {
     kerf::addSendToLink(sendToProgram());
     kerf::OptionState options;
-    kerf::TForm4 form(options);
-    EXPECT_TRUE(form.CheckBox6->isChecked()) << "set at creation";
+    kerf::OptionsDialog form(options);
+    EXPECT_TRUE(form.sendToBox->isChecked()) << "set at creation";
 
     struct Row {
         bool verb, type, drop, bat, pasd, rebuilder, readme, count, del;
@@ -137,23 +138,23 @@ TEST_F(OptionsDialogTest, EachShowingSetsEveryBoxButSendToFromTheStateAndTheRegi
         options.autoReadme = row.readme;
         options.defaults.readmeCountLine = row.count;
         options.defaults.deleteSourceByDefault = row.del;
-        form.CheckBox6->setChecked(false);
-        form.PageControl1->setCurrentIndex(2);
+        form.sendToBox->setChecked(false);
+        form.pages->setCurrentIndex(2);
         form.show();
         EXPECT_EQ(ticks(form), row.shown) << "boxes 1 to 10; the Send To box keeps its state";
-        EXPECT_EQ(form.PageControl1->currentIndex(), 0);
+        EXPECT_EQ(form.pages->currentIndex(), 0);
         form.hide();
     }
 }
 
 TEST_F(OptionsDialogTest, OkWritesEveryOptionAndRegistrationAndCloses) {
     kerf::OptionState options;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     // Boxes in order 1..10; the second row undoes the first.
     for (const std::string pattern : {"xxxxxxxxxx", "..........", "x.x.x.x.x.", ".x.x.x.x.x"}) {
         form.show();
         tick(form, pattern);
-        form.Button1Click();
+        form.onOk();
         EXPECT_TRUE(MessageBoxes::shown().empty()) << pattern;
         EXPECT_FALSE(form.isVisible()) << pattern;
         EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -162,8 +163,8 @@ TEST_F(OptionsDialogTest, OkWritesEveryOptionAndRegistrationAndCloses) {
         EXPECT_EQ(kerf::contextVerbRegistered(), on(1)) << pattern;
         EXPECT_EQ(kerf::scriptTypeRegistered(), on(2)) << pattern;
         EXPECT_EQ(kerf::sendToLinkExists(sendToProgram()), on(6)) << pattern;
-        const std::pair<const char*, std::size_t> settings[] = {{"Dragdrop", 3}, {"Bat", 4},  {"Pasd", 5}, {"Kerflite", 7},
-                                                                {"Auto", 8},     {"Nbtl", 9}, {"Del", 10}};
+        const std::pair<const char*, std::size_t> settings[] = {
+            {"Dragdrop", 3}, {"Bat", 4}, {"Pasd", 5}, {"Kerflite", 7}, {"Auto", 8}, {"Nbtl", 9}, {"Del", 10}};
         for (const auto& [name, box] : settings)
             EXPECT_EQ(kerf::readSetting(name), on(box) ? "Ok" : "No") << pattern << " " << name;
         EXPECT_EQ(options.dropAcceptance, on(3));
@@ -177,8 +178,8 @@ TEST_F(OptionsDialogTest, OkWritesEveryOptionAndRegistrationAndCloses) {
     // The registrations point at the running program's folder.
     kerf::registerContextVerb(platform::programFolder() + "kerf.exe");
     form.show();
-    form.CheckBox1->setChecked(true);
-    form.Button1Click();
+    form.contextMenuBox->setChecked(true);
+    form.onOk();
     EXPECT_EQ(kerf::registryReadText(RegistryRoot::ClassesRoot, "*\\shell\\Kerf\\command", "", ""),
               "\"" + platform::programFolder() + "kerf.exe\" \"%1\"");
 }
@@ -187,19 +188,21 @@ TEST_F(OptionsDialogTest, OkWithNothingTouchedRewritesTheSevenSettings) {
     kerf::OptionState options;
     options.dropAcceptance = true;
     options.defaults.deleteSourceByDefault = true;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     form.show();
-    form.Button1Click();
+    form.onOk();
     for (const char* name : kOwnSettings)
-        EXPECT_EQ(kerf::readSetting(name), std::string(name) == "Dragdrop" || std::string(name) == "Del" ? "Ok" : "No")
+        EXPECT_EQ(kerf::readSetting(name),
+                  std::string(name) == "Dragdrop" || std::string(name) == "Del" ? "Ok" : "No")
             << name;
     EXPECT_EQ(kerf::registryReadText(RegistryRoot::ClassesRoot, "Unknown\\shell", "", "absent"), "");
 }
 
 TEST_F(OptionsDialogTest, CancelWritesNothingAndChangesNoOption) {
     kerf::OptionState options;
-    kerf::TForm4 form(options);
-    for (auto close : {&kerf::TForm4::Button2Click, static_cast<void (kerf::TForm4::*)()>(nullptr)}) {
+    kerf::OptionsDialog form(options);
+    for (auto close :
+         {&kerf::OptionsDialog::onCancel, static_cast<void (kerf::OptionsDialog::*)()>(nullptr)}) {
         form.show();
         tick(form, "xxxxxxxxxx");
         if (close)
@@ -217,25 +220,25 @@ TEST_F(OptionsDialogTest, CancelWritesNothingAndChangesNoOption) {
 TEST_F(OptionsDialogTest, CancelAfterUntickingSendToKeepsTheLinkUntilOk) {
     kerf::addSendToLink(sendToProgram());
     kerf::OptionState options;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     form.show();
-    ASSERT_TRUE(form.CheckBox6->isChecked());
-    form.CheckBox6->setChecked(false);
-    form.Button2Click();
+    ASSERT_TRUE(form.sendToBox->isChecked());
+    form.sendToBox->setChecked(false);
+    form.onCancel();
     EXPECT_TRUE(kerf::sendToLinkExists(sendToProgram()));
     form.show();
-    EXPECT_FALSE(form.CheckBox6->isChecked());
-    form.Button1Click();
+    EXPECT_FALSE(form.sendToBox->isChecked());
+    form.onOk();
     EXPECT_FALSE(kerf::sendToLinkExists(sendToProgram()));
 }
 
 TEST_F(OptionsDialogTest, DropAcceptanceSwitchesAtOnce) {
     kerf::writeSetting("Dragdrop", "No");
     kerf::OptionState options;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     form.show();
-    form.CheckBox3->setChecked(true);
-    form.Button1Click();
+    form.dropBox->setChecked(true);
+    form.onOk();
     EXPECT_TRUE(options.dropAcceptance);
     EXPECT_EQ(kerf::readSetting("Dragdrop"), "Ok");
 }
@@ -245,18 +248,20 @@ TEST_F(OptionsDialogTest, DropAcceptanceSwitchesAtOnce) {
 // the dialog stays open.
 TEST_F(OptionsDialogTest, AFailedWriteBeforeTheCloseStepKeepsTheDialogOpen) {
     kerf::OptionState options;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     fs::create_directories(m_home);
     std::ofstream(m_home / ".config") << "not a folder";
-    for (const auto& [verb, key] : {std::pair{true, "*\\shell\\Kerf"}, std::pair{false, "\\Unknown\\shell"}}) {
+    for (const auto& [verb, key] :
+         {std::pair{true, "*\\shell\\Kerf"}, std::pair{false, "\\Unknown\\shell"}}) {
         MessageBoxes::script();
         form.show();
         tick(form, "..xxxxxxxx");
-        form.CheckBox1->setChecked(verb);
-        form.Button1Click();
+        form.contextMenuBox->setChecked(verb);
+        form.onOk();
         ASSERT_EQ(MessageBoxes::shown().size(), 1u);
         EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
-        EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(), std::string("Echec à la création de la clé ") + key);
+        EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(),
+                  std::string("Echec à la création de la clé ") + key);
         EXPECT_TRUE(form.isVisible());
         EXPECT_FALSE(options.dropAcceptance || options.defaults.batchByDefault || options.autoReadme);
         EXPECT_FALSE(kerf::sendToLinkExists(sendToProgram()));
@@ -268,7 +273,7 @@ TEST_F(OptionsDialogTest, AFailedWriteBeforeTheCloseStepKeepsTheDialogOpen) {
 // before stay done, the steps after are not, and the dialog closes anyway.
 TEST_F(OptionsDialogTest, AFailedWriteAfterTheCloseStepClosesTheDialog) {
     kerf::OptionState options;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     for (const char* name : {"Dragdrop", "Bat", "Pasd"})
         kerf::writeSetting(name, "No");
     kerf::registryWriteText(RegistryRoot::ClassesRoot, "\\Unknown\\shell", "", "");
@@ -282,25 +287,27 @@ TEST_F(OptionsDialogTest, AFailedWriteAfterTheCloseStepClosesTheDialog) {
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small{static_cast<rlim_t>(limit), saved.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    form.Button1Click();
+    form.onOk();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
     ASSERT_EQ(MessageBoxes::shown().size(), 1u);
-    EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(), "Echec à la définition des données pour 'Kerflite'");
+    EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(),
+              "Echec à la définition des données pour 'Kerflite'");
     EXPECT_FALSE(form.isVisible());
     for (const char* name : {"Dragdrop", "Bat", "Pasd"})
         EXPECT_EQ(kerf::readSetting(name), "Ok") << name;
     for (const char* name : {"Kerflite", "Auto", "Nbtl", "Del"})
         EXPECT_EQ(kerf::readSetting(name), "None") << name;
-    EXPECT_TRUE(options.dropAcceptance && options.defaults.batchByDefault && options.defaults.noScriptByDefault);
-    EXPECT_FALSE(options.defaults.copyRebuilderByDefault || options.autoReadme || options.defaults.readmeCountLine ||
-                 options.defaults.deleteSourceByDefault);
+    EXPECT_TRUE(options.dropAcceptance && options.defaults.batchByDefault &&
+                options.defaults.noScriptByDefault);
+    EXPECT_FALSE(options.defaults.copyRebuilderByDefault || options.autoReadme ||
+                 options.defaults.readmeCountLine || options.defaults.deleteSourceByDefault);
 }
 
 TEST_F(OptionsDialogTest, NeitherEnterNorEscapeClosesTheDialog) {
     kerf::OptionState options;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     form.show();
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
         QTest::keyClick(&form, key);
@@ -309,22 +316,23 @@ TEST_F(OptionsDialogTest, NeitherEnterNorEscapeClosesTheDialog) {
     EXPECT_FALSE(fs::exists(m_home / ".config"));
 }
 
-TEST(Screenshots, TForm4) {
+TEST(Screenshots, OptionsDialog) {
     kerftest::app();
-    const auto home = kerftest::freshHome("screenshots-tform4");
+    const auto home = kerftest::freshHome("screenshots-options-dialog");
     kerf::OptionState options;
     options.dropAcceptance = true;
     options.defaults.batchByDefault = true;
     options.autoReadme = true;
-    kerf::TForm4 form(options);
+    kerf::OptionsDialog form(options);
     form.show();
     for (int page = 0; page < 3; ++page) {
-        form.PageControl1->setCurrentIndex(page);
+        form.pages->setCurrentIndex(page);
         QApplication::processEvents();
         const QPixmap picture = form.grab();
         ASSERT_FALSE(picture.isNull());
         if (const char* dir = std::getenv("KERF_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QString("/TForm4-%1.png").arg(page + 1)));
+            EXPECT_TRUE(
+                picture.save(QString::fromLocal8Bit(dir) + QString("/OptionsDialog-%1.png").arg(page + 1)));
         }
     }
     fs::remove_all(home);

@@ -1,5 +1,5 @@
 #include "kerf/CustomSizeSpinBox.h"
-#include "kerf/TForm3.h"
+#include "kerf/SplitOptionsDialog.h"
 
 #include "QStringPrinter.h"
 #include "TestApp.h"
@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -46,15 +47,14 @@ class SplitOptionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         kerftest::app();
-        m_dir = fs::temp_directory_path() /
-                ("kerf-split-options-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::temp_directory_path() / ("kerf-split-options-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         widgets::MessageBoxes::script();
         widgets::FileDialogs::script({});
         m_plan.sourceSize = 1000000;
-        m_form = std::make_unique<kerf::TForm3>(m_plan, m_toggles, m_options);
+        m_form = std::make_unique<kerf::SplitOptionsDialog>(m_plan, m_toggles, m_options);
         m_form->setProgramFolder(m_dir.string() + "/");
     }
     void TearDown() override {
@@ -70,19 +70,56 @@ protected:
         m_form->show();
     }
     void chooseCustom(const char* unit, const QString& typed) {
-        m_form->RadioButton13->click();
-        m_form->ComboBox1->setCurrentText(unit);
-        m_form->RxSpinEdit1->setTypedText(typed);
+        m_form->customSizeButton->click();
+        m_form->unitBox->setCurrentText(unit);
+        m_form->customSizeBox->setTypedText(typed);
     }
-    QString hint() const { return m_form->RxSpinEdit1->toolTip(); }
-    QString number() const { return m_form->RxSpinEdit1->typedText(); }
+    QString hint() const { return m_form->customSizeBox->toolTip(); }
+    QString number() const { return m_form->customSizeBox->typedText(); }
 
     fs::path m_dir;
     slice::SlicePlan m_plan;
     slice::CompanionToggles m_toggles;
     kerf::OptionState m_options;
-    std::unique_ptr<kerf::TForm3> m_form;
+    std::unique_ptr<kerf::SplitOptionsDialog> m_form;
 };
+
+TEST_F(SplitOptionsTest, HintCountsTheSlicesThePlanCuts) {
+    const struct {
+        std::int64_t source;
+        const char* unit;
+        int value;
+    } rows[] = {
+        {1000000, "Ko", 3},          {1000000, "Ko", 100}, {1000000, "Ko", 977}, {1000000, "Ko", 978},
+        {1000000, "Ko", 5000},       {1, "Ko", 3},         {4096, "Ko", 3},      {4097, "Ko", 3},
+        {10000000, "Mo", 2},         {2097151, "Mo", 2},   {2097152, "Mo", 2},   {3000000000, "Mo", 2047},
+        {3000000000, "Ko", 2097149}, {0, "Mo", 5}};
+    for (const auto& row : rows) {
+        m_plan.sourceSize = row.source;
+        showAgain();
+        chooseCustom(row.unit, QString::number(row.value));
+        slice::SlicePlan planned;
+        planned.sourceSize = row.source;
+        planned.presetIndex = slice::kCustomPreset;
+        planned.customValue = row.value;
+        planned.customUnit = row.unit;
+        slice::planSlices(planned);
+        const QString expected = planned.sliceCount >= 2
+                                     ? "le nombre de tranches est de " + QString::number(planned.sliceCount)
+                                     : QString("Pas besoin de couper");
+        EXPECT_EQ(hint(), expected) << row.source << " " << row.value << " " << row.unit;
+    }
+}
+
+TEST_F(SplitOptionsTest, SourceLinesShowTheFileNameLetterForLetter) {
+    m_form->showSource({"Fichier: a<b>c</b>.zip", "Taille: 1,0 Ko"});
+    for (const QLabel* label : {m_form->fileLabel, m_form->sizeLabel}) {
+        // A label taken for rich text renders through a document of its own.
+        const auto* document = label->findChild<QTextDocument*>();
+        EXPECT_EQ(document ? document->toPlainText() : label->text(), label->text());
+    }
+    EXPECT_EQ(m_form->fileLabel->text(), "Fichier: a<b>c</b>.zip");
+}
 
 TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllows) {
     const struct {
@@ -117,7 +154,7 @@ TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllow
         widgets::MessageBoxes::script();
         chooseCustom(row.unit, row.typed);
         EXPECT_EQ(hint(), row.hint);
-        m_form->Button2->click();
+        m_form->okButton->click();
         EXPECT_EQ(m_plan.confirmed, row.accepted);
         EXPECT_EQ(m_form->isVisible(), !row.accepted);
         if (row.accepted) {
@@ -134,11 +171,11 @@ TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllow
 }
 
 TEST_F(SplitOptionsTest, EachRadioButtonSetsItsPresetAndOnlyTheCustomOneOpensTheEntry) {
-    QRadioButton* radios[] = {m_form->RadioButton1,  m_form->RadioButton2,  m_form->RadioButton3,
-                              m_form->RadioButton4,  m_form->RadioButton5,  m_form->RadioButton6,
-                              m_form->RadioButton7,  m_form->RadioButton8,  m_form->RadioButton9,
-                              m_form->RadioButton10, m_form->RadioButton11, m_form->RadioButton12,
-                              m_form->RadioButton13};
+    QRadioButton* radios[] = {m_form->presetButton1,   m_form->presetButton2,  m_form->presetButton3,
+                              m_form->presetButton4,   m_form->presetButton5,  m_form->presetButton6,
+                              m_form->presetButton7,   m_form->presetButton8,  m_form->presetButton9,
+                              m_form->presetButton10,  m_form->presetButton11, m_form->presetButton12,
+                              m_form->customSizeButton};
     for (int preset = 1; preset <= 13; ++preset) {
         SCOPED_TRACE(preset);
         showAgain();
@@ -148,19 +185,19 @@ TEST_F(SplitOptionsTest, EachRadioButtonSetsItsPresetAndOnlyTheCustomOneOpensThe
         }
         radio->click();
         EXPECT_EQ(m_plan.presetIndex, preset);
-        EXPECT_EQ(m_form->RxSpinEdit1->isEnabled(), preset == 13);
-        EXPECT_EQ(m_form->ComboBox1->isEnabled(), preset == 13);
+        EXPECT_EQ(m_form->customSizeBox->isEnabled(), preset == 13);
+        EXPECT_EQ(m_form->unitBox->isEnabled(), preset == 13);
         // The custom box is brought up to its unit's minimum; OK wants one more Ko.
-        m_form->Button2->click();
+        m_form->okButton->click();
         EXPECT_EQ(m_plan.confirmed, preset != 13);
         if (preset == 13) {
             EXPECT_EQ(number(), "2");
-            m_form->RxSpinEdit1->setTypedText("3");
-            m_form->Button2->click();
+            m_form->customSizeBox->setTypedText("3");
+            m_form->okButton->click();
             EXPECT_TRUE(m_plan.confirmed);
         }
     }
-    EXPECT_EQ(m_form->RadioButton13->text(), "Format de la découpe perso :");
+    EXPECT_EQ(m_form->customSizeButton->text(), "Format de la découpe perso :");
 }
 
 TEST_F(SplitOptionsTest, ChangingTheUnitCorrectsTheNumberAndAlwaysShowsTheCount) {
@@ -184,12 +221,12 @@ TEST_F(SplitOptionsTest, ChangingTheUnitCorrectsTheNumberAndAlwaysShowsTheCount)
         SCOPED_TRACE(std::string(row.from) + " '" + row.typed + "' -> " + row.to);
         showAgain();
         chooseCustom(row.from, row.typed);
-        m_form->ComboBox1->setCurrentText(row.to);
+        m_form->unitBox->setCurrentText(row.to);
         EXPECT_EQ(number(), row.number);
         EXPECT_EQ(hint(), row.hint);
     }
     // Typing after a unit change goes back to the typing rule.
-    m_form->RxSpinEdit1->setTypedText("5001");
+    m_form->customSizeBox->setTypedText("5001");
     EXPECT_EQ(hint(), "Pas besoin de couper");
 }
 
@@ -200,47 +237,48 @@ TEST_F(SplitOptionsTest, SteppingNeverLeavesTheNumberBelowTheUnitsMinimum) {
         int steps;
         const char* number;
     } rows[] = {
-        {"Ko", "", 1, "2"},  {"Ko", "0", 1, "2"}, {"Ko", "2", -1, "2"}, {"Ko", "5", -1, "4"},
-        {"Ko", "-", -1, "2"}, {"Mo", "", -1, "1"}, {"Mo", "2", -1, "1"}, {"Mo", "1", -1, "1"},
+        {"Ko", "", 1, "2"},   {"Ko", "0", 1, "2"},  {"Ko", "2", -1, "2"}, {"Ko", "5", -1, "4"},
+        {"Ko", "-", -1, "2"}, {"Mo", "", -1, "1"},  {"Mo", "2", -1, "1"}, {"Mo", "1", -1, "1"},
         {"Mo", "1", 1, "2"},  {"Mo", "9", 1, "10"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.unit) + " '" + row.typed + "' " + std::to_string(row.steps));
         showAgain();
         chooseCustom(row.unit, row.typed);
-        m_form->RxSpinEdit1->stepBy(row.steps);
+        m_form->customSizeBox->stepBy(row.steps);
         EXPECT_EQ(number(), row.number);
     }
     // The arrow keys step too, and letters cannot be typed.
     showAgain();
     chooseCustom("Ko", "7");
-    press(m_form->RxSpinEdit1, Qt::Key_Up);
+    press(m_form->customSizeBox, Qt::Key_Up);
     EXPECT_EQ(number(), "8");
-    press(m_form->RxSpinEdit1, Qt::Key_A, "a");
+    press(m_form->customSizeBox, Qt::Key_A, "a");
     EXPECT_EQ(number(), "8");
     EXPECT_EQ(hint(), "le nombre de tranches est de 123");
 
     // An emptied box stays empty when Enter is pressed or OK takes the focus, so OK refuses it.
-    m_form->RxSpinEdit1->setTypedText("");
-    press(m_form->RxSpinEdit1, Qt::Key_Return);
+    m_form->customSizeBox->setTypedText("");
+    press(m_form->customSizeBox, Qt::Key_Return);
     QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(m_form->RxSpinEdit1, &focusOut);
+    QApplication::sendEvent(m_form->customSizeBox, &focusOut);
     EXPECT_EQ(number(), "");
-    m_form->Button2->click();
+    m_form->okButton->click();
     EXPECT_FALSE(m_plan.confirmed);
 }
 
 TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     m_options.autoReadme = false;
     showAgain();
-    m_form->RadioButton9->click();
-    m_form->ComboBox1->setCurrentText("Mo");
-    m_form->RxSpinEdit1->setTypedText("700");
-    m_form->PageControl1->setCurrentIndex(2);
-    m_form->Memo1->setPlainText("Bonjour\nà vous\n");
-    for (QCheckBox* box : {m_form->CheckBox1, m_form->CheckBox2, m_form->CheckBox3, m_form->CheckBox4})
+    m_form->presetButton9->click();
+    m_form->unitBox->setCurrentText("Mo");
+    m_form->customSizeBox->setTypedText("700");
+    m_form->pages->setCurrentIndex(2);
+    m_form->readmeEdit->setPlainText("Bonjour\nà vous\n");
+    for (QCheckBox* box :
+         {m_form->batchToggle, m_form->scriptToggle, m_form->rebuilderToggle, m_form->deleteSourceToggle})
         box->setChecked(true);
-    m_form->Button2->click();
+    m_form->okButton->click();
     EXPECT_TRUE(m_plan.confirmed);
     EXPECT_EQ(m_plan.presetIndex, 9);
     EXPECT_TRUE(m_toggles.toggleBatch && m_toggles.toggleScript && m_toggles.toggleRebuilder &&
@@ -250,16 +288,17 @@ TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     m_form->show();
     EXPECT_FALSE(m_plan.confirmed);
     EXPECT_EQ(m_plan.presetIndex, 4);
-    EXPECT_TRUE(m_form->RadioButton4->isChecked());
-    EXPECT_FALSE(m_form->RxSpinEdit1->isEnabled());
-    EXPECT_FALSE(m_form->ComboBox1->isEnabled());
-    EXPECT_EQ(m_form->ComboBox1->currentText(), "Ko");
+    EXPECT_TRUE(m_form->presetButton4->isChecked());
+    EXPECT_FALSE(m_form->customSizeBox->isEnabled());
+    EXPECT_FALSE(m_form->unitBox->isEnabled());
+    EXPECT_EQ(m_form->unitBox->currentText(), "Ko");
     EXPECT_EQ(number(), "0");
     EXPECT_EQ(hint(), "Pas besoin de couper");
-    EXPECT_EQ(m_form->PageControl1->currentIndex(), 0);
-    EXPECT_EQ(m_form->PageControl1->tabText(0), "Format de découpe");
-    EXPECT_TRUE(m_form->Memo1->toPlainText().isEmpty());
-    for (QCheckBox* box : {m_form->CheckBox1, m_form->CheckBox2, m_form->CheckBox3, m_form->CheckBox4})
+    EXPECT_EQ(m_form->pages->currentIndex(), 0);
+    EXPECT_EQ(m_form->pages->tabText(0), "Format de découpe");
+    EXPECT_TRUE(m_form->readmeEdit->toPlainText().isEmpty());
+    for (QCheckBox* box :
+         {m_form->batchToggle, m_form->scriptToggle, m_form->rebuilderToggle, m_form->deleteSourceToggle})
         EXPECT_FALSE(box->isChecked());
 
     // Escape and Enter press neither button; the close box cancels even a valid choice.
@@ -276,11 +315,13 @@ TEST_F(SplitOptionsTest, TheFourTogglesAreCaptionedAfterTheDefaultTheyInvert) {
     bool slice::CompanionDefaults::*fields[] = {
         &slice::CompanionDefaults::batchByDefault, &slice::CompanionDefaults::noScriptByDefault,
         &slice::CompanionDefaults::copyRebuilderByDefault, &slice::CompanionDefaults::deleteSourceByDefault};
-    const char* whenTrue[] = {"Ne pas utiliser le fichier &BAT.", "Utiliser le fichier *.&d", "Ne pas copier &Kerflite ",
-                              "Ne pas &effacer le fichier après la découpe. "};
+    const char* whenTrue[] = {"Ne pas utiliser le fichier &BAT.", "Utiliser le fichier *.&d",
+                              "Ne pas copier &Kerflite ", "Ne pas &effacer le fichier après la découpe. "};
     const char* whenFalse[] = {"Utiliser le fichier &BAT.", "Ne pas utiliser le fichier *.&d",
-                               "Copier &Kerflite sur le lieu de découpe", "&Effacer le fichier après la découpe."};
-    QCheckBox* boxes[] = {m_form->CheckBox1, m_form->CheckBox2, m_form->CheckBox3, m_form->CheckBox4};
+                               "Copier &Kerflite sur le lieu de découpe",
+                               "&Effacer le fichier après la découpe."};
+    QCheckBox* boxes[] = {m_form->batchToggle, m_form->scriptToggle, m_form->rebuilderToggle,
+                          m_form->deleteSourceToggle};
     // One default on at a time, so that a caption read from the wrong default shows.
     for (int on = -1; on < 4; ++on) {
         SCOPED_TRACE(on);
@@ -295,13 +336,13 @@ TEST_F(SplitOptionsTest, TheFourTogglesAreCaptionedAfterTheDefaultTheyInvert) {
 }
 
 TEST_F(SplitOptionsTest, ARebuilderBoxDisabledByTheMainWindowStaysOffAtEveryShowing) {
-    m_form->CheckBox3->setChecked(false);
-    m_form->CheckBox3->setEnabled(false);
+    m_form->rebuilderToggle->setChecked(false);
+    m_form->rebuilderToggle->setEnabled(false);
     for (int showing = 0; showing < 2; ++showing) {
         showAgain();
-        EXPECT_FALSE(m_form->CheckBox3->isEnabled());
-        m_form->CheckBox3->click();
-        m_form->Button2->click();
+        EXPECT_FALSE(m_form->rebuilderToggle->isEnabled());
+        m_form->rebuilderToggle->click();
+        m_form->okButton->click();
         EXPECT_FALSE(m_toggles.toggleRebuilder);
     }
 }
@@ -323,7 +364,7 @@ TEST_F(SplitOptionsTest, ReadmeIsPreloadedFromTheProgramFolderOnlyWhenAsked) {
             writeFile(m_dir / "lisezmoi.txt", "Premi\xe8re ligne\r\nSeconde ligne\r\n");
         m_options.autoReadme = row.autoReadme;
         showAgain();
-        EXPECT_EQ(m_form->Memo1->toPlainText(), row.text);
+        EXPECT_EQ(m_form->readmeEdit->toPlainText(), row.text);
     }
 }
 
@@ -335,15 +376,15 @@ TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
     writeFile(source, "Ligne un\r\nLigne \xc3\xa9t\xc3\xa9\r\n");
 
     // Saving an empty text only says so.
-    m_form->ToolbarButton972Click();
+    m_form->onSaveReadme();
     ASSERT_EQ(MessageBoxes::shown().size(), 1u);
     EXPECT_EQ(MessageBoxes::shown()[0].text, "Zone de texte Vide");
     EXPECT_TRUE(FileDialogs::lastTitle().isEmpty());
 
     // Opening into an empty text asks nothing.
     FileDialogs::script({QString::fromStdString(source.string())});
-    m_form->ToolbarButton971Click();
-    EXPECT_EQ(m_form->Memo1->toPlainText(), "Ligne un\nLigne été");
+    m_form->onOpenReadme();
+    EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Ligne un\nLigne été");
     EXPECT_EQ(FileDialogs::lastFilter(), "Fichier texte (*.txt)|*.txt");
     EXPECT_EQ(MessageBoxes::shown().size(), 1u);
 
@@ -351,16 +392,16 @@ TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
     writeFile(m_dir / "other.txt", "Autre\n");
     MessageBoxes::script({false});
     FileDialogs::script({QString::fromStdString((m_dir / "other.txt").string())});
-    m_form->ToolbarButton971Click();
+    m_form->onOpenReadme();
     ASSERT_EQ(MessageBoxes::shown().size(), 1u);
     EXPECT_EQ(MessageBoxes::shown()[0].text, "Voulez-vous remplacer le text ?");
     EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Confirmation);
     EXPECT_TRUE(FileDialogs::lastTitle().isEmpty());
-    EXPECT_EQ(m_form->Memo1->toPlainText(), "Ligne un\nLigne été");
+    EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Ligne un\nLigne été");
 
     MessageBoxes::script({true});
-    m_form->ToolbarButton971Click();
-    EXPECT_EQ(m_form->Memo1->toPlainText(), "Autre");
+    m_form->onOpenReadme();
+    EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Autre");
 
     // Files that cannot be read or written give the file-error box and keep the text.
     const struct {
@@ -376,27 +417,27 @@ TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
         SCOPED_TRACE(fault.path.string());
         MessageBoxes::script({true});
         FileDialogs::script({QString::fromStdString(fault.path.string())});
-        fault.save ? m_form->ToolbarButton972Click() : m_form->ToolbarButton971Click();
+        fault.save ? m_form->onSaveReadme() : m_form->onOpenReadme();
         ASSERT_FALSE(MessageBoxes::shown().empty());
         EXPECT_EQ(MessageBoxes::shown().back().kind, widgets::BoxKind::Error);
         EXPECT_EQ(MessageBoxes::shown().back().text, fault.error);
-        EXPECT_EQ(m_form->Memo1->toPlainText(), "Autre");
+        EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Autre");
     }
 
     // Saving replaces without asking, CRLF after every line; a cancelled dialog writes nothing.
-    m_form->Memo1->setPlainText("Un\nDeux été\n");
+    m_form->readmeEdit->setPlainText("Un\nDeux été\n");
     const fs::path saved = m_dir / "saved.txt";
     writeFile(saved, "ancien contenu plus long");
     MessageBoxes::script();
     FileDialogs::script({QString::fromStdString(saved.string()), QString()});
-    m_form->ToolbarButton972Click();
+    m_form->onSaveReadme();
     EXPECT_EQ(contentsOf(saved), "Un\r\nDeux \xc3\xa9t\xc3\xa9\r\n");
-    m_form->Memo1->setPlainText("Autre chose");
-    m_form->ToolbarButton972Click();
+    m_form->readmeEdit->setPlainText("Autre chose");
+    m_form->onSaveReadme();
     EXPECT_EQ(contentsOf(saved), "Un\r\nDeux \xc3\xa9t\xc3\xa9\r\n");
     EXPECT_TRUE(MessageBoxes::shown().empty());
 
-    m_form->ToolbarButton973Click();
+    m_form->onClearReadme();
     EXPECT_TRUE(m_form->readmeLines().empty());
 }
 

@@ -1,6 +1,6 @@
+#include "kerf/AboutBox.h"
 #include "kerf/Settings.h"
-#include "kerf/TAboutBox.h"
-#include "kerf/TForm5.h"
+#include "kerf/TipsDialog.h"
 
 #include "QStringPrinter.h"
 #include "TestApp.h"
@@ -30,9 +30,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_home); }
 
-    static QStringList linesOf(const kerf::TForm5& form) {
-        return {form.Label1->text(), form.Label2->text(), form.Label3->text(), form.Label4->text(),
-                form.Label5->text()};
+    static QStringList linesOf(const kerf::TipsDialog& form) {
+        return {form.tipLine1->text(), form.tipLine2->text(), form.tipLine3->text(), form.tipLine4->text(),
+                form.tipLine5->text()};
     }
 
     fs::path m_home;
@@ -40,27 +40,31 @@ protected:
 
 TEST_F(TipsTest, EachTipFillsItsLinesExactlyAndClearsTheRest) {
     const QStringList tips[8] = {
-        {"Si vous fermez les astuces du jour, vous pouvez  ", "les réafficher depuis le menu \"Aide\" de Kerf.", "", "",
+        {"Si vous fermez les astuces du jour, vous pouvez  ",
+         "les réafficher depuis le menu \"Aide\" de Kerf.", "", "", ""},
+        {"Vous pouvez, quand l'option est active, cliquer",
+         "sur un fichier à découper avec le bouton droit de la",
+         "souris et sélectionner \"Envoyer vers\" puis \"Kerf",
+         "Cela lancera Kerf avec l'option de découpage.  ", ""},
+        {"Si vous utilisez des disquettes avec des", "secteurs défectueux utiliser le format 1.1 Mo.", "", "",
          ""},
-        {"Vous pouvez, quand l'option est active, cliquer", "sur un fichier à découper avec le bouton droit de la",
-         "souris et sélectionner \"Envoyer vers\" puis \"Kerf", "Cela lancera Kerf avec l'option de découpage.  ", ""},
-        {"Si vous utilisez des disquettes avec des", "secteurs défectueux utiliser le format 1.1 Mo.", "", "", ""},
-        {"Vous pouvez découper des fichiers afin qu'ils", "tiennent sur des disquettes Zip.(Format 100 Mo", "et 250 Mo)",
-         "", ""},
+        {"Vous pouvez découper des fichiers afin qu'ils", "tiennent sur des disquettes Zip.(Format 100 Mo",
+         "et 250 Mo)", "", ""},
         {"L'option \"Créer un fichier Bat\" vous permet ", "de reconstruire vos fichiers sans avoir besoin ",
          "de lancer Kerf.", "", ""},
-        {"Vous pouvez découper de très gros fichiers en  ", "tranche de 650 Mo pour les faire tenir sur des ", "cd-rom.",
-         "", ""},
-        {"Si vous activez l'option \"Drag and Drop\" vous ", "pouvez découper votre fichier en le sélectionnant",
-         "avec la souris et, sans lâcher le bouton, en le  ", "glissant sur Kerf. Arrivé sur Kerf, relâchez le ",
-         "bouton pour que le découpage s'enclenche."},
-        {"L'option \"Enregistrer *.d comme type de fichier\" ", "vous permet de reconstruire plus facilement vos ",
-         "fichiers par la suite.", "", ""},
+        {"Vous pouvez découper de très gros fichiers en  ", "tranche de 650 Mo pour les faire tenir sur des ",
+         "cd-rom.", "", ""},
+        {"Si vous activez l'option \"Drag and Drop\" vous ",
+         "pouvez découper votre fichier en le sélectionnant",
+         "avec la souris et, sans lâcher le bouton, en le  ",
+         "glissant sur Kerf. Arrivé sur Kerf, relâchez le ", "bouton pour que le découpage s'enclenche."},
+        {"L'option \"Enregistrer *.d comme type de fichier\" ",
+         "vous permet de reconstruire plus facilement vos ", "fichiers par la suite.", "", ""},
     };
-    kerf::TForm5 form;
+    kerf::TipsDialog form;
     EXPECT_EQ(form.windowTitle(), "L'astuce du jour");
-    EXPECT_EQ(form.Label6->text(), "Saviez vous que  ...");
-    EXPECT_EQ(form.CheckBox1->text(), "Ne plus afficher au démarrage");
+    EXPECT_EQ(form.headingLabel->text(), "Saviez vous que  ...");
+    EXPECT_EQ(form.hideAtStartBox->text(), "Ne plus afficher au démarrage");
     // Tip 7 fills all five lines first, so a line left over from it would show.
     for (int tip : {7, 1, 2, 7, 3, 4, 7, 5, 6, 7, 8}) {
         form.showTip(tip);
@@ -70,14 +74,14 @@ TEST_F(TipsTest, EachTipFillsItsLinesExactlyAndClearsTheRest) {
 
 TEST_F(TipsTest, TheFirstTipIsDrawnAndSuivanteCyclesThroughAllEight) {
     for (int start = 1; start <= 8; ++start) {
-        kerf::TForm5 form;
+        kerf::TipsDialog form;
         EXPECT_GE(form.tipNumber(), 1);
         EXPECT_LE(form.tipNumber(), 8);
         form.showTip(start);
         const QStringList first = linesOf(form);
         std::set<int> seen;
         for (int press = 1; press <= 8; ++press) {
-            form.Button1->click();
+            form.nextButton->click();
             EXPECT_EQ(form.tipNumber(), (start - 1 + press) % 8 + 1);
             seen.insert(form.tipNumber());
         }
@@ -88,15 +92,15 @@ TEST_F(TipsTest, TheFirstTipIsDrawnAndSuivanteCyclesThroughAllEight) {
 }
 
 TEST_F(TipsTest, FermerStoresTheChoiceAndOtherWaysOutStoreNothing) {
-    kerf::TForm5 form;
+    kerf::TipsDialog form;
     const struct {
         bool ticked;
         const char* stored;
     } rows[] = {{true, "No"}, {false, "Yes"}};
     for (const auto& row : rows) {
         form.show();
-        form.CheckBox1->setChecked(row.ticked);
-        form.Button2->click();
+        form.hideAtStartBox->setChecked(row.ticked);
+        form.closeButton->click();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(kerf::readSetting("Astuce"), row.stored);
     }
@@ -104,7 +108,7 @@ TEST_F(TipsTest, FermerStoresTheChoiceAndOtherWaysOutStoreNothing) {
     // Escape does nothing; the close box closes without writing, and the tip stays.
     form.show();
     const int tip = form.tipNumber();
-    form.CheckBox1->setChecked(true);
+    form.hideAtStartBox->setChecked(true);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&form, &escape);
     EXPECT_TRUE(form.isVisible());
@@ -118,37 +122,37 @@ TEST_F(TipsTest, FermerStoresTheChoiceAndOtherWaysOutStoreNothing) {
 
 TEST(AboutBox, ShowsTheVersionAndLinksThatOpenTheirAddressesAndCopyTheirCaptions) {
     kerftest::app();
-    kerf::TAboutBox box;
+    kerf::AboutBox box;
     EXPECT_EQ(box.windowTitle(), "A propos");
-    EXPECT_EQ(box.ProductName->text(), "KErf V1.80 B3");
-    EXPECT_FALSE(box.Copyright->text().isEmpty());
-    EXPECT_FALSE(box.Comments->text().isEmpty());
-    EXPECT_EQ(box.Label1->text(), "Ou");
-    EXPECT_TRUE(box.OKButton->isDefault());
+    EXPECT_EQ(box.productName->text(), "KErf V1.80 B3");
+    EXPECT_FALSE(box.copyright->text().isEmpty());
+    EXPECT_FALSE(box.comments->text().isEmpty());
+    EXPECT_EQ(box.orLabel->text(), "Ou");
+    EXPECT_TRUE(box.okButton->isDefault());
 
     QStringList opened;
     widgets::UrlLabel::setOpener([&](const QString& url) {
         opened << url;
         return true;
     });
-    for (widgets::UrlLabel* link : {box.UrlLabel1, box.UrlLabel2, box.UrlLabel3})
+    for (widgets::UrlLabel* link : {box.siteLink, box.secondSiteLink, box.mailLink})
         link->open();
     ASSERT_EQ(opened.size(), 3);
-    EXPECT_EQ(box.UrlLabel1->text(), QString::fromUtf8(slice::kMakerSite));
+    EXPECT_EQ(box.siteLink->text(), QString::fromUtf8(slice::kMakerSite));
     EXPECT_EQ(QUrl(opened[0]).host(), QString::fromUtf8(slice::kMakerSite));
     EXPECT_EQ(QUrl(opened[1]).scheme(), "http");
     const QUrl mail(opened[2]);
     EXPECT_EQ(mail.scheme(), "mailto");
-    EXPECT_EQ(mail.path(), box.UrlLabel3->text());
+    EXPECT_EQ(mail.path(), box.mailLink->text());
     EXPECT_EQ(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "Kerf ");
 
-    box.UrlLabel3->copyCaption();
-    EXPECT_EQ(QApplication::clipboard()->text(), box.UrlLabel3->text());
+    box.mailLink->copyCaption();
+    EXPECT_EQ(QApplication::clipboard()->text(), box.mailLink->text());
 
     box.show();
-    box.UrlLabel2->open();
+    box.secondSiteLink->open();
     EXPECT_TRUE(box.isVisible());
-    box.OKButton->click();
+    box.okButton->click();
     EXPECT_FALSE(box.isVisible());
     widgets::UrlLabel::setOpener([](const QString&) { return true; });
 }

@@ -36,11 +36,12 @@ enum class Place { Top, Bottom, Floating, Closed };
 TEST_F(ToolbarDocking, EveryStateGivesItsLogLayoutAndTheLastDockIsRemembered) {
     kerf::writeSetting("Astuce", "No");
     kerf::Program& p = start();
-    kerf::TForm1& f = p.Form1;
-    f.FormActivate();
+    kerf::MainWindow& f = p.mainWindow;
+    f.startUp();
     f.show();
     std::vector<QRect> whileMoving;
-    QObject::connect(f.Toolbar971, &kerf::Toolbar::dockChanging, [&] { whileMoving.push_back(f.Memo1->geometry()); });
+    QObject::connect(f.toolbar, &kerf::Toolbar::dockChanging,
+                     [&] { whileMoving.push_back(f.logView->geometry()); });
 
     const QRect top(8, 56, 321, 219), bottom(8, 15, 321, 219), floating(8, 15, 321, 260);
     struct Step {
@@ -50,38 +51,39 @@ TEST_F(ToolbarDocking, EveryStateGivesItsLogLayoutAndTheLastDockIsRemembered) {
         QRect log;
         const char* position;
     };
-    kerf::Toolbar* bar = f.Toolbar971;
-    const auto logCentre = [&] { return f.Memo1->mapToGlobal(f.Memo1->rect().center()); };
+    kerf::Toolbar* bar = f.toolbar;
+    const auto logCentre = [&] { return f.logView->mapToGlobal(f.logView->rect().center()); };
     const Step steps[] = {
         {"start", [] {}, Place::Top, top, "None"},
-        {"drag onto the bottom dock", [&] { drag(bar, f.Dock972->catchArea().center()); }, Place::Bottom, bottom,
-         "Bas"},
-        {"drag within the same dock", [&] { drag(bar, f.Dock972->catchArea().center()); }, Place::Bottom, bottom,
-         "Bas"},
+        {"drag onto the bottom dock", [&] { drag(bar, f.bottomDock->catchArea().center()); }, Place::Bottom,
+         bottom, "Bas"},
+        {"drag within the same dock", [&] { drag(bar, f.bottomDock->catchArea().center()); }, Place::Bottom,
+         bottom, "Bas"},
         {"double-click the docked toolbar", [&] { doubleClick(bar); }, Place::Floating, floating, "Bas"},
         {"double-click the floating toolbar", [&] { doubleClick(bar); }, Place::Bottom, bottom, "Bas"},
         {"drag off the docks", [&] { drag(bar, logCentre()); }, Place::Floating, floating, "Bas"},
-        {"drag the floating toolbar onto the top dock", [&] { drag(bar, f.Dock971->catchArea().center()); },
+        {"drag the floating toolbar onto the top dock", [&] { drag(bar, f.topDock->catchArea().center()); },
          Place::Top, top, "Haut"},
         {"float it", [&] { bar->floatAt(logCentre()); }, Place::Floating, floating, "Haut"},
-        {"close the floating window", [&] { bar->floatingWindow()->close(); }, Place::Closed, floating, "Haut"},
-        {"show the icons again", [&] { f.Affichericones1->trigger(); }, Place::Top, top, "Haut"},
-        {"dock it at the bottom", [&] { bar->dockTo(f.Dock972); }, Place::Bottom, bottom, "Bas"},
-        {"float and close it", [&] { bar->floatAt(logCentre()), bar->floatingWindow()->close(); }, Place::Closed,
-         floating, "Bas"},
+        {"close the floating window", [&] { bar->floatingWindow()->close(); }, Place::Closed, floating,
+         "Haut"},
+        {"show the icons again", [&] { f.showToolbarAction->trigger(); }, Place::Top, top, "Haut"},
+        {"dock it at the bottom", [&] { bar->dockTo(f.bottomDock); }, Place::Bottom, bottom, "Bas"},
+        {"float and close it", [&] { bar->floatAt(logCentre()), bar->floatingWindow()->close(); },
+         Place::Closed, floating, "Bas"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        const Place place = bar->isClosed() ? Place::Closed
-                            : bar->dockedTo() == f.Dock971 ? Place::Top
-                            : bar->dockedTo() == f.Dock972 ? Place::Bottom
-                                                           : Place::Floating;
+        const Place place = bar->isClosed()                   ? Place::Closed
+                            : bar->dockedTo() == f.topDock    ? Place::Top
+                            : bar->dockedTo() == f.bottomDock ? Place::Bottom
+                                                              : Place::Floating;
         EXPECT_EQ(place, step.place);
         EXPECT_EQ(bar->floatingWindow()->isVisible(), place == Place::Floating);
-        EXPECT_EQ(f.Memo1->geometry(), step.log);
+        EXPECT_EQ(f.logView->geometry(), step.log);
         EXPECT_EQ(kerf::readSetting("Position"), step.position);
-        EXPECT_EQ(f.Affichericones1->isEnabled(), place == Place::Closed);
+        EXPECT_EQ(f.showToolbarAction->isEnabled(), place == Place::Closed);
     }
     EXPECT_EQ(bar->floatingWindow()->windowTitle(), "Barre d'icônes");
     EXPECT_EQ(whileMoving.size(), 9u);
@@ -100,8 +102,8 @@ TEST_F(ToolbarDocking, EveryStateGivesItsLogLayoutAndTheLastDockIsRemembered) {
 
     // Floating and closed are not remembered: the next start docks it where it last was.
     kerf::Program& again = start();
-    EXPECT_EQ(again.Form1.Toolbar971->dockedTo(), again.Form1.Dock972);
-    EXPECT_EQ(again.Form1.Memo1->geometry(), bottom);
+    EXPECT_EQ(again.mainWindow.toolbar->dockedTo(), again.mainWindow.bottomDock);
+    EXPECT_EQ(again.mainWindow.logView->geometry(), bottom);
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
 }
 

@@ -1,13 +1,10 @@
-#include "TestApp.h"
-#include "kerf/TForm3.h"
 #include "kerf/WindowHost.h"
+#include "TestApp.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -121,26 +118,6 @@ TEST(WindowHost, ABatchShowsEveryLineInOrderButRepaintsSeldom) {
     EXPECT_EQ(log->toPlainText(), expected.join('\n'));
     EXPECT_EQ(bar->value(), kSteps);
     widgets::MessageBoxes::unscript();
-}
-
-TEST(WindowHost, FileInfoLinesShowTheFileNameLetterForLetter) {
-    kerftest::app();
-    QWidget window;
-    auto* log = new QPlainTextEdit(&window);
-    auto* bar = new QProgressBar(&window);
-    kerf::WindowHost host(&window, log, bar);
-    slice::SlicePlan plan;
-    slice::CompanionToggles toggles;
-    kerf::OptionState options;
-    kerf::TForm3 form(plan, toggles, options);
-    host.setSplitOptionsDialog(&form);
-    host.showSplitFileInfo("Fichier: a<b>c</b>.zip", "Taille: 1,0 Ko");
-    for (const QLabel* label : {form.Label1, form.Label2}) {
-        // A label taken for rich text renders through a document of its own.
-        const auto* document = label->findChild<QTextDocument*>();
-        EXPECT_EQ(document ? document->toPlainText() : label->text(), label->text());
-    }
-    EXPECT_EQ(form.Label1->text(), "Fichier: a<b>c</b>.zip");
 }
 
 } // namespace

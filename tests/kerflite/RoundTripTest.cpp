@@ -24,7 +24,6 @@ public:
     void inform(const std::string& text) override { problems.push_back(text); }
     bool ask(slice::QuestionKind, const std::string&) override { return false; }
     void showError(const std::string& text) override { problems.push_back(text); }
-    void showSplitFileInfo(const std::string&, const std::string&) override {}
 };
 
 // A set split by the engine, with the rebuilder copy it leaves beside the slices,

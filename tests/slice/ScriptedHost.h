@@ -23,7 +23,6 @@ public:
     std::vector<std::string> boxes;  // information boxes
     std::vector<std::string> errors; // file-error boxes
     std::vector<Question> questions;
-    std::vector<std::string> fileInfo;
     std::int64_t progressMaximum = -1;
     std::vector<std::int64_t> positions;
     int eventRuns = 0;
@@ -51,9 +50,6 @@ public:
         return yes;
     }
     void showError(const std::string& text) override { errors.push_back(text); }
-    void showSplitFileInfo(const std::string& fileLine, const std::string& sizeLine) override {
-        fileInfo = {fileLine, sizeLine};
-    }
 
     const std::string& lastLine() const {
         static const std::string none;

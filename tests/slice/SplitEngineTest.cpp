@@ -13,13 +13,16 @@ TEST_F(EngineTest, FullSplitLogsEveryStepInOrder) {
     split.toggles.readmeText = {"Bonjour", "A bientot"};
     runSplit(source, 4);
 
-    EXPECT_EQ(host.fileInfo, (std::vector<std::string>{"Fichier: film.avi", "Taille: 3,33 Mo"}));
-    EXPECT_EQ(host.lines, (std::vector<std::string>{
-                              "Taille maximum de la tranche :1,4 Mo", "Nom du fichier : film.avi",
-                              "Taille du fichier : 3500000 octet(s).", "Nombre de tranche : 3",
-                              dir / "film.k01: 1456128 octet(s)", dir / "film.k02: 1456128 octet(s)",
-                              dir / "film.k03: 587744 octet(s)", dir / "film.d", dir / "film.bat",
-                              dir / "KerfLite.exe", dir / "lisezmoi.txt", "Fichier source effacé.", "...Ok"}));
+    const slice::SourceFacts facts = slice::sourceFacts(split.plan);
+    EXPECT_EQ((std::vector<std::string>{facts.nameLine, facts.sizeLine}),
+              (std::vector<std::string>{"Fichier: film.avi", "Taille: 3,33 Mo"}));
+    EXPECT_EQ(host.lines,
+              (std::vector<std::string>{"Taille maximum de la tranche :1,4 Mo", "Nom du fichier : film.avi",
+                                        "Taille du fichier : 3500000 octet(s).", "Nombre de tranche : 3",
+                                        dir / "film.k01: 1456128 octet(s)",
+                                        dir / "film.k02: 1456128 octet(s)", dir / "film.k03: 587744 octet(s)",
+                                        dir / "film.d", dir / "film.bat", dir / "KerfLite.exe",
+                                        dir / "lisezmoi.txt", "Fichier source effacé.", "...Ok"}));
     EXPECT_TRUE(host.boxes.empty());
     EXPECT_TRUE(host.errors.empty());
     EXPECT_EQ(files(), (std::vector<std::string>{"KerfLite.exe", "film.bat", "film.d", "film.k01", "film.k02",
@@ -53,7 +56,8 @@ TEST_F(EngineTest, CompanionsFollowDefaultsInvertedByToggles) {
         const std::string source = folder / "film.avi";
         writeAll(source, patternBytes(120000));
         split.defaults = row.defaults;
-        split.toggles = {row.toggleBatch, row.toggleScript, row.toggleRebuilder, row.toggleDelete, row.readme};
+        split.toggles = {row.toggleBatch, row.toggleScript, row.toggleRebuilder, row.toggleDelete,
+                         row.readme};
         runSplit(source, 10);
         std::vector<std::string> made;
         for (const auto& e : std::filesystem::directory_iterator(folder.path()))
@@ -100,7 +104,8 @@ TEST_F(EngineTest, PrepareRefusesBeforeTheDialog) {
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
         EXPECT_FALSE(engine.prepareSplit(row.path)) << row.path;
-        EXPECT_EQ(fresh.boxes, row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
+        EXPECT_EQ(fresh.boxes,
+                  row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box});
         EXPECT_EQ(fresh.errors,
                   row.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.error});
         EXPECT_TRUE(fresh.lines.empty());
@@ -108,13 +113,16 @@ TEST_F(EngineTest, PrepareRefusesBeforeTheDialog) {
     ScriptedHost fresh;
     slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
     engine.prepareSplit(huge);
-    EXPECT_EQ(fresh.fileInfo, (std::vector<std::string>{"Fichier: huge.bin", "Taille: 4194304,00 Mo"}));
+    const slice::SourceFacts facts = slice::sourceFacts(engine.plan);
+    EXPECT_EQ((std::vector<std::string>{facts.nameLine, facts.sizeLine}),
+              (std::vector<std::string>{"Fichier: huge.bin", "Taille: 4194304,00 Mo"}));
 }
 
 TEST_F(EngineTest, StartRefusalsWriteNothing) {
     const std::string header[] = {"Taille maximum de la tranche :50 Ko", "Nom du fichier : film.avi",
                                   "Taille du fichier : 120000 octet(s)."};
-    const std::string refusal = "Effacez les fichiers " + (dir / "film") + ". d'extentions .d et .k* présents.";
+    const std::string refusal =
+        "Effacez les fichiers " + (dir / "film") + ". d'extentions .d et .k* présents.";
     struct Row {
         const char* what;
         std::int64_t size;
@@ -125,7 +133,8 @@ TEST_F(EngineTest, StartRefusalsWriteNothing) {
     };
     const std::vector<Row> rows = {
         {"cancelled", 120000, [](slice::SplitEngine& e) { e.plan.confirmed = false; }, "", {}, {"film.avi"}},
-        {"too large", 120000,
+        {"too large",
+         120000,
          [](slice::SplitEngine& e) {
              e.plan.presetIndex = slice::kCustomPreset;
              e.plan.customValue = 2048;
@@ -134,14 +143,25 @@ TEST_F(EngineTest, StartRefusalsWriteNothing) {
          slice::kCustomSizeTooLarge,
          {},
          {"film.avi"}},
-        {"one byte short", 51199, [](slice::SplitEngine&) {}, "Pas besoin de couper",
+        {"one byte short",
+         51199,
+         [](slice::SplitEngine&) {},
+         "Pas besoin de couper",
          {header[0], header[1], "Taille du fichier : 51199 octet(s)."},
          {"film.avi"}},
-        {"script there", 120000, [&](slice::SplitEngine&) { writeAll(dir / "film.d", "[Kerf]\r\n"); }, refusal,
-         {header[0], header[1], header[2], "Des tranches existent sûrement déjà.", "... Arrêt du processus. "},
+        {"script there",
+         120000,
+         [&](slice::SplitEngine&) { writeAll(dir / "film.d", "[Kerf]\r\n"); },
+         refusal,
+         {header[0], header[1], header[2], "Des tranches existent sûrement déjà.",
+          "... Arrêt du processus. "},
          {"film.avi", "film.d"}},
-        {"slice 1 there", 120000, [&](slice::SplitEngine&) { writeAll(dir / "film.k01", "old"); }, refusal,
-         {header[0], header[1], header[2], "Des tranches existent sûrement déjà.", "... Arrêt du processus. "},
+        {"slice 1 there",
+         120000,
+         [&](slice::SplitEngine&) { writeAll(dir / "film.k01", "old"); },
+         refusal,
+         {header[0], header[1], header[2], "Des tranches existent sûrement déjà.",
+          "... Arrêt du processus. "},
          {"film.avi", "film.k01"}},
     };
     for (const Row& row : rows) {
@@ -150,7 +170,8 @@ TEST_F(EngineTest, StartRefusalsWriteNothing) {
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
         runSplit(engine, source, 10, row.setUp);
-        EXPECT_EQ(fresh.boxes, row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box})
+        EXPECT_EQ(fresh.boxes,
+                  row.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.box})
             << row.what;
         EXPECT_EQ(fresh.lines, row.lines) << row.what;
         EXPECT_EQ(files(), row.files) << row.what;
@@ -213,9 +234,9 @@ TEST_F(EngineTest, FileErrorEndsTheSplitAndKeepsWhatWasWritten) {
         bool capFromStart;
         std::vector<std::pair<std::string, std::int64_t>> left;
     };
-    for (const Row& row : {Row{"first slice", true, {{"film.avi", 3500000}, {"film.k01", 1000000}}},
-                           Row{"second slice", false,
-                               {{"film.avi", 3500000}, {"film.k01", 1456128}, {"film.k02", 1000}}}}) {
+    for (const Row& row :
+         {Row{"first slice", true, {{"film.avi", 3500000}, {"film.k01", 1000000}}},
+          Row{"second slice", false, {{"film.avi", 3500000}, {"film.k01", 1456128}, {"film.k02", 1000}}}}) {
         TempFolder folder;
         const std::string source = folder / "film.avi";
         writeAll(source, patternBytes(3500000));

@@ -11,31 +11,33 @@ namespace kerf {
 
 // Tips of the day. The tip on show survives between openings; only "&Suivante"
 // moves it and only "&Fermer" stores whether the tips show at start.
-class TForm5 : public QDialog {
+class TipsDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kTipCount = 8;
     static constexpr int kLineCount = 5;
 
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit TipsDialog(QWidget* parent = nullptr);
 
     int tipNumber() const { return m_tipNumber; }
     void showTip(int number);
+    // Ticks "Ne plus afficher au démarrage" to match the stored choice.
+    void setHiddenAtStart(bool hidden);
 
-    void Button1Click();
-    void Button2Click();
+    void onNext();
+    void onClose();
 
-    QFrame* Panel1;
-    QLabel* Image1;
-    QLabel* Label6;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QCheckBox* CheckBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QFrame* tipPanel;
+    QLabel* bulbLabel;
+    QLabel* headingLabel;
+    QLabel* tipLine1;
+    QLabel* tipLine2;
+    QLabel* tipLine3;
+    QLabel* tipLine4;
+    QLabel* tipLine5;
+    QCheckBox* hideAtStartBox;
+    QPushButton* nextButton;
+    QPushButton* closeButton;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,14 +1,14 @@
-#include "TForm1.h"
+#include "MainWindow.h"
 
+#include "AboutBox.h"
 #include "Dock.h"
 #include "FloppyDrive.h"
 #include "HelpWindow.h"
 #include "Icons.h"
+#include "OptionsDialog.h"
 #include "Settings.h"
-#include "TAboutBox.h"
-#include "TForm3.h"
-#include "TForm4.h"
-#include "TForm5.h"
+#include "SplitOptionsDialog.h"
+#include "TipsDialog.h"
 #include "Toolbar.h"
 #include "WindowHost.h"
 #include "platform/FileError.h"
@@ -45,14 +45,16 @@ constexpr int kClientHeight = 307;
 constexpr int kProgressHeight = 19;
 
 const char* const kSplitTitle = "Fichier à découper";
-const char* const kSplitFilter =
-    "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable (*.exe)|*.exe|Tout les fichiers (*.*)|*.*";
+const char* const kSplitFilter = "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable "
+                                 "(*.exe)|*.exe|Tout les fichiers (*.*)|*.*";
 const char* const kJoinTitle = "Script pour reconstruire un fichier";
 const char* const kJoinFilter = "Fichier script (*.d)|*.d";
 const char* const kStopQuestion = "Voulez-vous arreter le traitement?";
 const char* const kBusy = "Un traitement est en cours : attendez sa fin ou arrêtez-le avec Echap.";
 
-std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
 bool isScriptPath(const std::string& path) {
     return path.size() >= 2 && path[path.size() - 2] == '.' && (path.back() == 'd' || path.back() == 'D');
@@ -60,10 +62,10 @@ bool isScriptPath(const std::string& path) {
 
 } // namespace
 
-TForm1::TForm1(const QStringList& arguments, std::string programPath, QWidget* parent)
+MainWindow::MainWindow(const QStringList& arguments, std::string programPath, QWidget* parent)
     : QMainWindow(parent), m_programPath(std::move(programPath)),
       m_programFolder(platform::directoryOf(m_programPath)) {
-    setObjectName("Form1");
+    setObjectName("MainWindow");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(icon("kerf"));
@@ -73,123 +75,122 @@ TForm1::TForm1(const QStringList& arguments, std::string programPath, QWidget* p
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    m_host = std::make_unique<WindowHost>(this, Memo1, ProgressBar1);
+    m_host = std::make_unique<WindowHost>(this, logView, progressBar);
     m_split = std::make_unique<slice::SplitEngine>(*m_host, engineState, m_programPath);
     m_join = std::make_unique<slice::JoinEngine>(*m_host, engineState);
 
-    FormCreate(arguments);
+    loadSettings(arguments);
 
     adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::buildClientArea() {
+void MainWindow::buildClientArea() {
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    Dock971 = new Dock(Dock::Edge::Top, client);
-    Dock971->setObjectName("Dock971");
-    Dock972 = new Dock(Dock::Edge::Bottom, client);
-    Dock972->setObjectName("Dock972");
-    ProgressBar1 = new QProgressBar(client);
-    ProgressBar1->setObjectName("ProgressBar1");
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setFixedHeight(kProgressHeight);
-    column->addWidget(Dock971);
+    topDock = new Dock(Dock::Edge::Top, client);
+    topDock->setObjectName("topDock");
+    bottomDock = new Dock(Dock::Edge::Bottom, client);
+    bottomDock->setObjectName("bottomDock");
+    progressBar = new QProgressBar(client);
+    progressBar->setObjectName("progressBar");
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->setTextVisible(false);
+    progressBar->setFixedHeight(kProgressHeight);
+    column->addWidget(topDock);
     column->addStretch();
-    column->addWidget(Dock972);
-    column->addWidget(ProgressBar1);
+    column->addWidget(bottomDock);
+    column->addWidget(progressBar);
 
     // The log is placed by hand: its top and height follow the toolbar.
-    Memo1 = new QPlainTextEdit(client);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setFont(QFont("Arial", 8));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->installEventFilter(this);
+    logView = new QPlainTextEdit(client);
+    logView->setObjectName("logView");
+    logView->setReadOnly(true);
+    logView->setFont(QFont("Arial", 8));
+    logView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    logView->installEventFilter(this);
     setCentralWidget(client);
 }
 
-void TForm1::buildToolbar() {
-    Toolbar971 = new Toolbar("Barre d'icônes", this);
-    Toolbar971->setObjectName("Toolbar971");
-    Toolbar971->addDock(Dock971);
-    Toolbar971->addDock(Dock972);
-    Toolbar971->setDefaultDock(Dock972);
-    ToolbarButton971 = Toolbar971->addButton(icon("split"), "Découper");
-    ToolbarButton972 = Toolbar971->addButton(icon("join"), "Regrouper");
-    Toolbar971->addSeparator();
-    ToolbarButton973 = Toolbar971->addButton(icon("clear"), "Effacer");
-    ToolbarButton974 = Toolbar971->addButton(icon("floppy"), "Formater une disquette");
-    ToolbarButton975 = Toolbar971->addButton(icon("options"), "Options");
-    ToolbarButton976 = Toolbar971->addButton(icon("update"), "Mise à jour de Kerf");
-    Toolbar971->addSeparator();
-    ToolbarButton977 = Toolbar971->addButton(icon("about"), "A propos");
-    Toolbar971->addSeparator();
-    ToolbarButton978 = Toolbar971->addButton(icon("quit"), "Quitter");
-    Toolbar971->placeIn(Dock971);
+void MainWindow::buildToolbar() {
+    toolbar = new Toolbar("Barre d'icônes", this);
+    toolbar->setObjectName("toolbar");
+    toolbar->addDock(topDock);
+    toolbar->addDock(bottomDock);
+    toolbar->setDefaultDock(bottomDock);
+    splitButton = toolbar->addButton(icon("split"), "Découper");
+    joinButton = toolbar->addButton(icon("join"), "Regrouper");
+    toolbar->addSeparator();
+    clearButton = toolbar->addButton(icon("clear"), "Effacer");
+    formatButton = toolbar->addButton(icon("floppy"), "Formater une disquette");
+    optionsButton = toolbar->addButton(icon("options"), "Options");
+    updateButton = toolbar->addButton(icon("update"), "Mise à jour de Kerf");
+    toolbar->addSeparator();
+    aboutButton = toolbar->addButton(icon("about"), "A propos");
+    toolbar->addSeparator();
+    quitButton = toolbar->addButton(icon("quit"), "Quitter");
+    toolbar->placeIn(topDock);
     setLogLayout(LogLayout::TopDock);
 
-    connect(ToolbarButton971, &QToolButton::clicked, this, &TForm1::Decouper1Click);
-    connect(ToolbarButton972, &QToolButton::clicked, this, &TForm1::Regrouper1Click);
-    connect(ToolbarButton973, &QToolButton::clicked, this, &TForm1::Effacerlecran1Click);
-    connect(ToolbarButton974, &QToolButton::clicked, this, &TForm1::Formaterunedisquette1Click);
-    connect(ToolbarButton975, &QToolButton::clicked, this, &TForm1::Options1Click);
-    connect(ToolbarButton976, &QToolButton::clicked, this, &TForm1::MisejourdeKerf1Click);
-    connect(ToolbarButton977, &QToolButton::clicked, this, &TForm1::Apropos1Click);
-    connect(ToolbarButton978, &QToolButton::clicked, this, &TForm1::Quitter1Click);
-    connect(Toolbar971, &Toolbar::dockChanging, this, &TForm1::Toolbar971DockChanging);
-    connect(Toolbar971, &Toolbar::dockChanged, this, &TForm1::Toolbar971DockChanged);
-    connect(Toolbar971, &Toolbar::closed, this, &TForm1::Toolbar971Close);
+    connect(splitButton, &QToolButton::clicked, this, &MainWindow::onSplit);
+    connect(joinButton, &QToolButton::clicked, this, &MainWindow::onJoin);
+    connect(clearButton, &QToolButton::clicked, this, &MainWindow::onClearLog);
+    connect(formatButton, &QToolButton::clicked, this, &MainWindow::onFormatFloppy);
+    connect(optionsButton, &QToolButton::clicked, this, &MainWindow::onOptions);
+    connect(updateButton, &QToolButton::clicked, this, &MainWindow::onUpdate);
+    connect(aboutButton, &QToolButton::clicked, this, &MainWindow::onAbout);
+    connect(quitButton, &QToolButton::clicked, this, &MainWindow::onQuit);
+    connect(toolbar, &Toolbar::dockChanging, this, &MainWindow::onToolbarDockChanging);
+    connect(toolbar, &Toolbar::dockChanged, this, &MainWindow::onToolbarDockChanged);
+    connect(toolbar, &Toolbar::closed, this, &MainWindow::onToolbarClosed);
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     menuBar()->setNativeMenuBar(false);
-    Fichier1 = menuBar()->addMenu("&Fichier");
-    Decouper1 = Fichier1->addAction("&Découper", this, &TForm1::Decouper1Click);
-    Regrouper1 = Fichier1->addAction("&Regrouper", this, &TForm1::Regrouper1Click);
-    N1 = Fichier1->addSeparator();
-    Quitter1 = Fichier1->addAction("&Quitter", this, &TForm1::Quitter1Click);
+    fileMenu = menuBar()->addMenu("&Fichier");
+    splitAction = fileMenu->addAction("&Découper", this, &MainWindow::onSplit);
+    joinAction = fileMenu->addAction("&Regrouper", this, &MainWindow::onJoin);
+    quitSeparator = fileMenu->addSeparator();
+    quitAction = fileMenu->addAction("&Quitter", this, &MainWindow::onQuit);
 
-    Outils1 = menuBar()->addMenu("&Outils");
-    Effacerlecran1 = Outils1->addAction("&Effacer l'ecran", this, &TForm1::Effacerlecran1Click);
-    Affichericones1 = Outils1->addAction("&Afficher les icones", this, &TForm1::Affichericones1Click);
-    Affichericones1->setEnabled(false);
-    Formaterunedisquette1 =
-        Outils1->addAction("&Formater une disquette", this, &TForm1::Formaterunedisquette1Click);
-    MisejourdeKerf1 = Outils1->addAction("Mise à jour de Kerf", this, &TForm1::MisejourdeKerf1Click);
-    N2 = Outils1->addSeparator();
-    Options1 = Outils1->addAction("&Options", this, &TForm1::Options1Click);
+    toolsMenu = menuBar()->addMenu("&Outils");
+    clearAction = toolsMenu->addAction("&Effacer l'ecran", this, &MainWindow::onClearLog);
+    showToolbarAction = toolsMenu->addAction("&Afficher les icones", this, &MainWindow::onShowToolbar);
+    showToolbarAction->setEnabled(false);
+    formatAction = toolsMenu->addAction("&Formater une disquette", this, &MainWindow::onFormatFloppy);
+    updateAction = toolsMenu->addAction("Mise à jour de Kerf", this, &MainWindow::onUpdate);
+    optionsSeparator = toolsMenu->addSeparator();
+    optionsAction = toolsMenu->addAction("&Options", this, &MainWindow::onOptions);
 
-    Aide1 = menuBar()->addMenu("&Aide");
-    Lastucedujour1 = Aide1->addAction("L'astuce du jour", this, &TForm1::Lastucedujour1Click);
-    N3 = Aide1->addSeparator();
-    Rubriquesdaide1 = Aide1->addAction("&Rubriques d'aide", this, &TForm1::Rubriquesdaide1Click);
-    Nouveautes1 = Aide1->addAction("&Nouveautés", this, &TForm1::Nouveautes1Click);
-    N4 = Aide1->addSeparator();
-    FoireAuxQuestions1 = Aide1->addAction("&Foire Aux Questions", this, &TForm1::FoireAuxQuestions1Click);
-    N5 = Aide1->addSeparator();
-    Apropos1 = Aide1->addAction("&A propos", this, &TForm1::Apropos1Click);
+    helpMenu = menuBar()->addMenu("&Aide");
+    tipAction = helpMenu->addAction("L'astuce du jour", this, &MainWindow::onTipOfTheDay);
+    helpSeparator = helpMenu->addSeparator();
+    helpTopicsAction = helpMenu->addAction("&Rubriques d'aide", this, &MainWindow::onHelpTopics);
+    whatsNewAction = helpMenu->addAction("&Nouveautés", this, &MainWindow::onWhatsNew);
+    faqSeparator = helpMenu->addSeparator();
+    faqAction = helpMenu->addAction("&Foire Aux Questions", this, &MainWindow::onFaq);
+    aboutSeparator = helpMenu->addSeparator();
+    aboutAction = helpMenu->addAction("&A propos", this, &MainWindow::onAbout);
 }
 
-void TForm1::attachDialogs(TAboutBox* aboutBox, TForm3* form3, TForm4* form4, TForm5* form5) {
+void MainWindow::attachDialogs(AboutBox* aboutBox, SplitOptionsDialog* splitOptionsDialog,
+                               OptionsDialog* optionsDialog, TipsDialog* tipsDialog) {
     m_aboutBox = aboutBox;
-    m_form3 = form3;
-    m_form4 = form4;
-    m_form5 = form5;
-    m_form3->setProgramFolder(m_programFolder);
-    m_host->setSplitOptionsDialog(form3);
+    m_splitOptionsDialog = splitOptionsDialog;
+    m_optionsDialog = optionsDialog;
+    m_tipsDialog = tipsDialog;
+    m_splitOptionsDialog->setProgramFolder(m_programFolder);
 }
 
-template <typename Work> void TForm1::guarded(Work work) {
+template <typename Work> void MainWindow::guarded(Work work) {
     try {
         work();
     } catch (const platform::UserError& e) {
@@ -197,7 +198,7 @@ template <typename Work> void TForm1::guarded(Work work) {
     }
 }
 
-void TForm1::FormCreate(const QStringList& arguments) {
+void MainWindow::loadSettings(const QStringList& arguments) {
     showTipsAtStart = true;
     engineState = {};
     m_split->plan.confirmed = false;
@@ -210,7 +211,7 @@ void TForm1::FormCreate(const QStringList& arguments) {
         if (platform::fileExists(folder + "kerf.exe"))
             writeSetting("Chemin", folder);
         if (readSetting("Position") == "Bas") {
-            Toolbar971->placeIn(Dock972);
+            toolbar->placeIn(bottomDock);
             setLogLayout(LogLayout::BottomDock);
         }
         options.dropAcceptance = readSetting("Dragdrop") == "Ok";
@@ -226,36 +227,34 @@ void TForm1::FormCreate(const QStringList& arguments) {
     setWindowTitle("Kerf");
 }
 
-bool TForm1::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
     // The start-up work runs once the window is up, outside the event that
     // brought it up so the dialogs it may open are not nested in it. A desktop
     // that withholds the focus from a new window must not hold it back.
     if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && !m_activationPosted) {
         m_activationPosted = true;
-        QTimer::singleShot(0, this, &TForm1::FormActivate);
+        QTimer::singleShot(0, this, &MainWindow::startUp);
     }
     return QMainWindow::event(e);
 }
 
-void TForm1::FormActivate() {
+void MainWindow::startUp() {
     if (m_activated)
         return;
     m_activated = true;
     m_activationPosted = true;
 
     if (!platform::fileExists(m_programFolder + "KerfLite.exe")) {
-        m_form4->CheckBox7->setChecked(false);
-        m_form4->CheckBox7->setEnabled(false);
+        m_optionsDialog->setRebuilderAvailable(false);
         options.defaults.copyRebuilderByDefault = false;
-        m_form3->CheckBox3->setChecked(false);
-        m_form3->CheckBox3->setEnabled(false);
+        m_splitOptionsDialog->setRebuilderAvailable(false);
     }
     if (!platform::fileExists(m_programFolder + "upkeep.exe")) {
-        MisejourdeKerf1->setVisible(false);
-        ToolbarButton976->setVisible(false);
+        updateAction->setVisible(false);
+        updateButton->setVisible(false);
     }
     if (!platform::fileExists(m_programFolder + "kerf.hlp")) {
-        for (QAction* item : {Rubriquesdaide1, Nouveautes1, N4, FoireAuxQuestions1, N5})
+        for (QAction* item : {helpTopicsAction, whatsNewAction, faqSeparator, faqAction, aboutSeparator})
             item->setVisible(false);
     }
 
@@ -275,40 +274,46 @@ void TForm1::FormActivate() {
     if (m_closed)
         return;
     if (tipsSetting != "Yes" && tipsSetting != "None") {
-        m_form5->CheckBox1->setChecked(true);
+        m_tipsDialog->setHiddenAtStart(true);
     } else if (showTipsAtStart) {
-        m_form5->CheckBox1->setChecked(false);
-        m_form5->exec();
+        m_tipsDialog->setHiddenAtStart(false);
+        m_tipsDialog->exec();
     }
 }
 
-void TForm1::setLogLayout(LogLayout layout) {
+void MainWindow::setLogLayout(LogLayout layout) {
     switch (layout) {
-    case LogLayout::TopDock: Memo1->setGeometry(8, 56, 321, 219); break;
-    case LogLayout::BottomDock: Memo1->setGeometry(8, 15, 321, 219); break;
-    case LogLayout::Floating: Memo1->setGeometry(8, 15, 321, 260); break;
+    case LogLayout::TopDock:
+        logView->setGeometry(8, 56, 321, 219);
+        break;
+    case LogLayout::BottomDock:
+        logView->setGeometry(8, 15, 321, 219);
+        break;
+    case LogLayout::Floating:
+        logView->setGeometry(8, 15, 321, 260);
+        break;
     }
 }
 
-bool TForm1::heldOff() {
+bool MainWindow::heldOff() {
     if (!engineState.busy)
         return false;
     widgets::MessageBoxes::information(this, kBusy);
     return true;
 }
 
-void TForm1::splitEntry(const std::string& path) {
+void MainWindow::splitEntry(const std::string& path) {
     m_split->defaults = options.defaults;
-    m_split->plan.sourcePath = path;
-    if (m_split->prepareSplit(path)) {
-        m_form3->exec();
+    if (const auto facts = m_split->prepareSplit(path)) {
+        m_splitOptionsDialog->showSource(*facts);
+        m_splitOptionsDialog->exec();
         WindowHost::Batch batch(*m_host);
         m_split->startSplit(path);
     }
     operationEnded();
 }
 
-void TForm1::joinEntry(const std::string& path) {
+void MainWindow::joinEntry(const std::string& path) {
     {
         WindowHost::Batch batch(*m_host);
         m_join->startJoin(path);
@@ -316,14 +321,14 @@ void TForm1::joinEntry(const std::string& path) {
     operationEnded();
 }
 
-void TForm1::operationEnded() {
+void MainWindow::operationEnded() {
     if (m_closePending) {
         m_closePending = false;
         close();
     }
 }
 
-void TForm1::Decouper1Click() {
+void MainWindow::onSplit() {
     if (heldOff())
         return;
     const QString path = widgets::FileDialogs::openFile(this, kSplitTitle, kSplitFilter);
@@ -331,7 +336,7 @@ void TForm1::Decouper1Click() {
         splitEntry(local(path));
 }
 
-void TForm1::Regrouper1Click() {
+void MainWindow::onJoin() {
     if (heldOff())
         return;
     const QString path = widgets::FileDialogs::openFile(this, kJoinTitle, kJoinFilter);
@@ -339,18 +344,22 @@ void TForm1::Regrouper1Click() {
         joinEntry(local(path));
 }
 
-void TForm1::Quitter1Click() { close(); }
+void MainWindow::onQuit() {
+    close();
+}
 
-void TForm1::Effacerlecran1Click() { m_host->clearLog(); }
+void MainWindow::onClearLog() {
+    m_host->clearLog();
+}
 
-void TForm1::Affichericones1Click() {
+void MainWindow::onShowToolbar() {
     guarded([this] {
-        Toolbar971->dockTo(readSetting("Position") == "Bas" ? Dock972 : Dock971);
-        Affichericones1->setEnabled(false);
+        toolbar->dockTo(readSetting("Position") == "Bas" ? bottomDock : topDock);
+        showToolbarAction->setEnabled(false);
     });
 }
 
-void TForm1::Formaterunedisquette1Click() {
+void MainWindow::onFormatFloppy() {
     const std::string device = findFloppyDevice();
     if (floppyTotalSize(device) < 0) {
         m_host->log("Pas de disquette dans le lecteur !");
@@ -370,34 +379,47 @@ void TForm1::Formaterunedisquette1Click() {
     while (!format.waitForFinished(100))
         m_host->letEventsRun();
     if (format.exitStatus() != QProcess::NormalExit || format.exitCode() != 0) {
-        widgets::MessageBoxes::error(this, "Echec du formatage de " + target + " :\n" +
-                                               QString::fromLocal8Bit(format.readAllStandardError()).trimmed());
+        widgets::MessageBoxes::error(this,
+                                     "Echec du formatage de " + target + " :\n" +
+                                         QString::fromLocal8Bit(format.readAllStandardError()).trimmed());
         return;
     }
     m_host->log("Disquette formatée.");
 }
 
-void TForm1::MisejourdeKerf1Click() {
+void MainWindow::onUpdate() {
     guarded([this] { platform::startDetached(m_programFolder + "upkeep.exe"); });
 }
 
-void TForm1::Options1Click() { m_form4->exec(); }
+void MainWindow::onOptions() {
+    m_optionsDialog->exec();
+}
 
-void TForm1::Lastucedujour1Click() { m_form5->exec(); }
+void MainWindow::onTipOfTheDay() {
+    m_tipsDialog->exec();
+}
 
-void TForm1::showHelp(int context) {
+void MainWindow::showHelp(int context) {
     kerf::showHelp(this, QString::fromStdString(m_programFolder + "kerf.hlp"), context);
 }
 
-void TForm1::Rubriquesdaide1Click() { showHelp(1); }
+void MainWindow::onHelpTopics() {
+    showHelp(1);
+}
 
-void TForm1::Nouveautes1Click() { showHelp(2); }
+void MainWindow::onWhatsNew() {
+    showHelp(2);
+}
 
-void TForm1::FoireAuxQuestions1Click() { showHelp(10); }
+void MainWindow::onFaq() {
+    showHelp(10);
+}
 
-void TForm1::Apropos1Click() { m_aboutBox->exec(); }
+void MainWindow::onAbout() {
+    m_aboutBox->exec();
+}
 
-void TForm1::FileDrag1Drop(const QStringList& files) {
+void MainWindow::onFilesDropped(const QStringList& files) {
     if (!options.dropAcceptance || files.isEmpty() || heldOff())
         return;
     const std::string path = local(files.first());
@@ -407,7 +429,7 @@ void TForm1::FileDrag1Drop(const QStringList& files) {
         splitEntry(path);
 }
 
-void TForm1::Memo1KeyPress(int key) {
+void MainWindow::onLogKey(int key) {
     if (key != Qt::Key_Escape || !engineState.busy)
         return;
     m_host->flush();
@@ -415,24 +437,26 @@ void TForm1::Memo1KeyPress(int key) {
         engineState.stopRequested = true;
 }
 
-void TForm1::Toolbar971DockChanging() { setLogLayout(LogLayout::Floating); }
+void MainWindow::onToolbarDockChanging() {
+    setLogLayout(LogLayout::Floating);
+}
 
-void TForm1::Toolbar971DockChanged() {
-    if (Toolbar971->dockedTo() == Dock972) {
+void MainWindow::onToolbarDockChanged() {
+    if (toolbar->dockedTo() == bottomDock) {
         setLogLayout(LogLayout::BottomDock);
         guarded([] { writeSetting("Position", "Bas"); });
-    } else if (Toolbar971->dockedTo() == Dock971) {
+    } else if (toolbar->dockedTo() == topDock) {
         setLogLayout(LogLayout::TopDock);
         guarded([] { writeSetting("Position", "Haut"); });
     }
 }
 
-void TForm1::Toolbar971Close() {
+void MainWindow::onToolbarClosed() {
     setLogLayout(LogLayout::Floating);
-    Affichericones1->setEnabled(true);
+    showToolbarAction->setEnabled(true);
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     if (!engineState.busy) {
         m_closed = true;
         e->accept();
@@ -449,15 +473,15 @@ void TForm1::closeEvent(QCloseEvent* e) {
     }
 }
 
-void TForm1::keyPressEvent(QKeyEvent* e) {
-    Memo1KeyPress(e->key());
+void MainWindow::keyPressEvent(QKeyEvent* e) {
+    onLogKey(e->key());
     QMainWindow::keyPressEvent(e);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == Memo1 && e->type() == QEvent::KeyPress) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == logView && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
-        Memo1KeyPress(key);
+        onLogKey(key);
         // Handled here, so it does not reach the window and ask twice.
         if (key == Qt::Key_Escape)
             return true;
@@ -465,7 +489,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* e) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
     if (!options.dropAcceptance || !e->mimeData()->hasUrls())
         return;
     for (const QUrl& url : e->mimeData()->urls()) {
@@ -476,14 +500,14 @@ void TForm1::dragEnterEvent(QDragEnterEvent* e) {
     }
 }
 
-void TForm1::dropEvent(QDropEvent* e) {
+void MainWindow::dropEvent(QDropEvent* e) {
     QStringList files;
     for (const QUrl& url : e->mimeData()->urls())
         if (url.isLocalFile())
             files << url.toLocalFile();
     e->acceptProposedAction();
     // The drop's source waits for the drop to end: the work runs after it.
-    QTimer::singleShot(0, this, [this, files] { FileDrag1Drop(files); });
+    QTimer::singleShot(0, this, [this, files] { onFilesDropped(files); });
 }
 
 } // namespace kerf

@@ -1,4 +1,4 @@
-#include "TAboutBox.h"
+#include "AboutBox.h"
 
 #include "slice/Companions.h"
 #include "widgets/UrlLabel.h"
@@ -60,68 +60,72 @@ widgets::UrlLabel* link(QWidget* parent, const char* name, const QString& captio
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName("AboutBox");
     setWindowTitle("A propos");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(323, 250);
     setFont(QFont("Arial", 8));
 
     auto* pictureFrame = new QFrame(this);
     pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pictureFrame->setGeometry(8, 8, 121, 235);
-    ProgramIcon = new QLabel(pictureFrame);
-    ProgramIcon->setObjectName("ProgramIcon");
-    ProgramIcon->setGeometry(2, 2, 117, 231);
-    ProgramIcon->setPixmap(aboutPicture(QSize(117, 231)));
+    programIcon = new QLabel(pictureFrame);
+    programIcon->setObjectName("programIcon");
+    programIcon->setGeometry(2, 2, 117, 231);
+    programIcon->setPixmap(aboutPicture(QSize(117, 231)));
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setLineWidth(2);
-    Panel1->setGeometry(137, 8, 178, 86);
+    titlePanel = new QFrame(this);
+    titlePanel->setObjectName("titlePanel");
+    titlePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    titlePanel->setLineWidth(2);
+    titlePanel->setGeometry(137, 8, 178, 86);
 
-    ProductName = new QLabel("KErf V1.80 B3", Panel1);
-    ProductName->setObjectName("ProductName");
-    ProductName->setFont(QFont("Arial", 12, QFont::Bold));
-    ProductName->setGeometry(8, 6, 162, 24);
+    productName = new QLabel("KErf V1.80 B3", titlePanel);
+    productName->setObjectName("productName");
+    productName->setFont(QFont("Arial", 12, QFont::Bold));
+    productName->setGeometry(8, 6, 162, 24);
 
-    auto* rule = new QFrame(Panel1);
+    auto* rule = new QFrame(titlePanel);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(8, 32, 162, 2);
 
-    Copyright = new QLabel("Découpe et reconstitution", Panel1);
-    Copyright->setObjectName("Copyright");
-    Copyright->setFont(QFont("Arial", 9));
-    Copyright->setGeometry(8, 40, 162, 18);
-    Comments = new QLabel("de fichiers, logiciel gratuit", Panel1);
-    Comments->setObjectName("Comments");
-    Comments->setFont(QFont("Arial", 9));
-    Comments->setGeometry(8, 60, 162, 18);
+    copyright = new QLabel("Découpe et reconstitution", titlePanel);
+    copyright->setObjectName("copyright");
+    copyright->setFont(QFont("Arial", 9));
+    copyright->setGeometry(8, 40, 162, 18);
+    comments = new QLabel("de fichiers, logiciel gratuit", titlePanel);
+    comments->setObjectName("comments");
+    comments->setFont(QFont("Arial", 9));
+    comments->setGeometry(8, 60, 162, 18);
 
-    GroupBox1 = new QGroupBox("Me contacter", this);
-    GroupBox1->setObjectName("GroupBox1");
-    GroupBox1->setGeometry(137, 100, 178, 106);
+    contactGroup = new QGroupBox("Me contacter", this);
+    contactGroup->setObjectName("contactGroup");
+    contactGroup->setGeometry(137, 100, 178, 106);
 
     const QString site = QString::fromUtf8(slice::kMakerSite);
     const QString second = QString::fromUtf8(kSecondSite);
     const QString mail = QString::fromUtf8(kMailAddress);
-    UrlLabel1 = link(GroupBox1, "UrlLabel1", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 140, 18));
-    UrlLabel2 = link(GroupBox1, "UrlLabel2", second, QUrl::fromUserInput(second).toString(), QRect(8, 56, 140, 18));
+    siteLink =
+        link(contactGroup, "siteLink", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 140, 18));
+    secondSiteLink = link(contactGroup, "secondSiteLink", second, QUrl::fromUserInput(second).toString(),
+                          QRect(8, 56, 140, 18));
     // The subject is the program's title followed by a space.
-    UrlLabel3 = link(GroupBox1, "UrlLabel3", mail,
-                     QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 84, 162, 18));
+    mailLink =
+        link(contactGroup, "mailLink", mail,
+             QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 84, 162, 18));
 
-    Label1 = new QLabel("Ou", GroupBox1);
-    Label1->setObjectName("Label1");
-    Label1->setGeometry(152, 40, 20, 18);
+    orLabel = new QLabel("Ou", contactGroup);
+    orLabel->setObjectName("orLabel");
+    orLabel->setGeometry(152, 40, 20, 18);
 
-    OKButton = new QPushButton("OK", this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setGeometry(240, 216, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton("OK", this);
+    okButton->setObjectName("okButton");
+    okButton->setGeometry(240, 216, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 } // namespace kerf

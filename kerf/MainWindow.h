@@ -19,32 +19,33 @@ class QToolButton;
 namespace slice {
 class JoinEngine;
 class SplitEngine;
-}
+} // namespace slice
 
 namespace kerf {
 
 class Dock;
-class TAboutBox;
-class TForm3;
-class TForm4;
-class TForm5;
+class AboutBox;
+class SplitOptionsDialog;
+class OptionsDialog;
+class TipsDialog;
 class Toolbar;
 class WindowHost;
 
 // The main window: log, progress bar, the dockable toolbar, the menus and
 // every command. It takes files from the user, the shell or the command line
 // and hands them to the engines.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // arguments: the command line without the program; programPath: where the
     // program and its companions (KerfLite.exe, upkeep.exe, kerf.hlp) live.
-    explicit TForm1(const QStringList& arguments = {}, std::string programPath = platform::programPath(),
-                    QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(const QStringList& arguments = {}, std::string programPath = platform::programPath(),
+                        QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The other four windows, created after this one.
-    void attachDialogs(TAboutBox* aboutBox, TForm3* form3, TForm4* form4, TForm5* form5);
+    void attachDialogs(AboutBox* aboutBox, SplitOptionsDialog* splitOptionsDialog,
+                       OptionsDialog* optionsDialog, TipsDialog* tipsDialog);
 
     const std::string& programPath() const { return m_programPath; }
     const std::string& programFolder() const { return m_programFolder; }
@@ -59,62 +60,62 @@ public:
     std::string tipsSetting;
 
     // The start-up work, once, at the first activation.
-    void FormActivate();
+    void startUp();
 
-    void Decouper1Click();
-    void Regrouper1Click();
-    void Quitter1Click();
-    void Effacerlecran1Click();
-    void Affichericones1Click();
-    void Formaterunedisquette1Click();
-    void MisejourdeKerf1Click();
-    void Options1Click();
-    void Lastucedujour1Click();
-    void Rubriquesdaide1Click();
-    void Nouveautes1Click();
-    void FoireAuxQuestions1Click();
-    void Apropos1Click();
-    void FileDrag1Drop(const QStringList& files);
-    void Memo1KeyPress(int key);
-    void Toolbar971DockChanging();
-    void Toolbar971DockChanged();
-    void Toolbar971Close();
+    void onSplit();
+    void onJoin();
+    void onQuit();
+    void onClearLog();
+    void onShowToolbar();
+    void onFormatFloppy();
+    void onUpdate();
+    void onOptions();
+    void onTipOfTheDay();
+    void onHelpTopics();
+    void onWhatsNew();
+    void onFaq();
+    void onAbout();
+    void onFilesDropped(const QStringList& files);
+    void onLogKey(int key);
+    void onToolbarDockChanging();
+    void onToolbarDockChanged();
+    void onToolbarClosed();
 
-    QPlainTextEdit* Memo1;
-    QProgressBar* ProgressBar1;
-    Dock* Dock971;
-    Dock* Dock972;
-    Toolbar* Toolbar971;
-    QToolButton* ToolbarButton971; // Découper
-    QToolButton* ToolbarButton972; // Regrouper
-    QToolButton* ToolbarButton973; // Effacer
-    QToolButton* ToolbarButton974; // Formater une disquette
-    QToolButton* ToolbarButton975; // Options
-    QToolButton* ToolbarButton976; // Mise à jour de Kerf
-    QToolButton* ToolbarButton977; // A propos
-    QToolButton* ToolbarButton978; // Quitter
+    QPlainTextEdit* logView;
+    QProgressBar* progressBar;
+    Dock* topDock;
+    Dock* bottomDock;
+    Toolbar* toolbar;
+    QToolButton* splitButton;   // Découper
+    QToolButton* joinButton;    // Regrouper
+    QToolButton* clearButton;   // Effacer
+    QToolButton* formatButton;  // Formater une disquette
+    QToolButton* optionsButton; // Options
+    QToolButton* updateButton;  // Mise à jour de Kerf
+    QToolButton* aboutButton;   // A propos
+    QToolButton* quitButton;    // Quitter
 
-    QMenu* Fichier1;
-    QMenu* Outils1;
-    QMenu* Aide1;
-    QAction* Decouper1;
-    QAction* Regrouper1;
-    QAction* N1;
-    QAction* Quitter1;
-    QAction* Effacerlecran1;
-    QAction* Affichericones1;
-    QAction* Formaterunedisquette1;
-    QAction* MisejourdeKerf1;
-    QAction* N2;
-    QAction* Options1;
-    QAction* Lastucedujour1;
-    QAction* N3;
-    QAction* Rubriquesdaide1;
-    QAction* Nouveautes1;
-    QAction* N4;
-    QAction* FoireAuxQuestions1;
-    QAction* N5;
-    QAction* Apropos1;
+    QMenu* fileMenu;
+    QMenu* toolsMenu;
+    QMenu* helpMenu;
+    QAction* splitAction;
+    QAction* joinAction;
+    QAction* quitSeparator;
+    QAction* quitAction;
+    QAction* clearAction;
+    QAction* showToolbarAction;
+    QAction* formatAction;
+    QAction* updateAction;
+    QAction* optionsSeparator;
+    QAction* optionsAction;
+    QAction* tipAction;
+    QAction* helpSeparator;
+    QAction* helpTopicsAction;
+    QAction* whatsNewAction;
+    QAction* faqSeparator;
+    QAction* faqAction;
+    QAction* aboutSeparator;
+    QAction* aboutAction;
 
 protected:
     bool event(QEvent* event) override;
@@ -127,7 +128,7 @@ protected:
 private:
     enum class LogLayout { TopDock, BottomDock, Floating };
 
-    void FormCreate(const QStringList& arguments);
+    void loadSettings(const QStringList& arguments);
     void buildClientArea();
     void buildToolbar();
     void buildMenus();
@@ -145,10 +146,10 @@ private:
     std::unique_ptr<WindowHost> m_host;
     std::unique_ptr<slice::SplitEngine> m_split;
     std::unique_ptr<slice::JoinEngine> m_join;
-    TAboutBox* m_aboutBox = nullptr;
-    TForm3* m_form3 = nullptr;
-    TForm4* m_form4 = nullptr;
-    TForm5* m_form5 = nullptr;
+    AboutBox* m_aboutBox = nullptr;
+    SplitOptionsDialog* m_splitOptionsDialog = nullptr;
+    OptionsDialog* m_optionsDialog = nullptr;
+    TipsDialog* m_tipsDialog = nullptr;
     bool m_activated = false;
     bool m_activationPosted = false;
     // A close asked during an operation, carried out once the engine has returned.

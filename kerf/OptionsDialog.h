@@ -1,0 +1,63 @@
+#pragma once
+
+#include "OptionState.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace kerf {
+
+// The options dialog: the three shell registrations, drop acceptance and the
+// split defaults. Nothing takes effect before "&Ok", which then writes every
+// option, changed or not.
+class OptionsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit OptionsDialog(OptionState& options, QWidget* parent = nullptr);
+
+    // Sets the boxes from the registrations and the option state; the Send To
+    // box keeps what it was set to at creation or by the user.
+    void loadOptions();
+    // Without the console rebuilder beside the program there is nothing to copy.
+    void setRebuilderAvailable(bool available);
+    void onOk();     // "&Ok"
+    void onCancel(); // "A&nnuler"
+
+    QLabel* stripLabel;
+    QTabWidget* pages;
+    QWidget* generalPage;
+    QWidget* companionsPage;
+    QWidget* miscPage;
+    QCheckBox* contextMenuBox;
+    QCheckBox* scriptTypeBox;
+    QCheckBox* dropBox;
+    QCheckBox* batchBox;
+    QCheckBox* noScriptBox;
+    QCheckBox* sendToBox;
+    QCheckBox* rebuilderBox;
+    QCheckBox* autoReadmeBox;
+    QCheckBox* countLineBox;
+    QCheckBox* deleteSourceBox;
+    QGroupBox* readmeGroup;
+    QGroupBox* splitGroup;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Steps of "&Ok"; true once the dialog has been asked to close.
+    void saveOptions(bool& closeAsked);
+
+    OptionState& m_options;
+};
+
+} // namespace kerf
