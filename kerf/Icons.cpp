@@ -1,11 +1,14 @@
 #include "Icons.h"
 
+#include <QBuffer>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 
 // The resources live in a static library; nothing would pull them in otherwise.
-static void initKerfResources() { Q_INIT_RESOURCE(kerf); }
+static void initKerfResources() {
+    Q_INIT_RESOURCE(kerf);
+}
 
 namespace kerf {
 
@@ -23,6 +26,15 @@ QIcon icon(const QString& name) {
         result.addPixmap(pixmap);
     }
     return result;
+}
+
+std::string iconPng(const QString& name, int size) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!icon(name).pixmap(size, size).save(&buffer, "PNG"))
+        return {};
+    return bytes.toStdString();
 }
 
 } // namespace kerf

@@ -6,7 +6,7 @@
 #include "HelpWindow.h"
 #include "Icons.h"
 #include "OptionsDialog.h"
-#include "Settings.h"
+#include "desktop/Settings.h"
 #include "SplitOptionsDialog.h"
 #include "TipsDialog.h"
 #include "Toolbar.h"

@@ -1,7 +1,8 @@
 #include "OptionsDialog.h"
 
-#include "Settings.h"
-#include "ShellIntegration.h"
+#include "Icons.h"
+#include "desktop/Settings.h"
+#include "desktop/ShellIntegration.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "widgets/MessageBoxes.h"
@@ -143,7 +144,7 @@ void OptionsDialog::saveOptions(bool& closeAsked) {
     else
         unregisterContextVerb();
     if (scriptTypeBox->isChecked())
-        registerScriptType(program);
+        registerScriptType(program, iconPng("kerf", 48));
     else
         unregisterScriptType();
 

@@ -1,6 +1,6 @@
 #include "TipsDialog.h"
 
-#include "kerf/Settings.h"
+#include "kerf/desktop/Settings.h"
 #include "platform/FileError.h"
 #include "widgets/MessageBoxes.h"
 

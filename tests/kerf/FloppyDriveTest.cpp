@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "kerf/FloppyDrive.h"
-#include "kerf/Settings.h"
+#include "kerf/desktop/Settings.h"
 
 #include <map>
 

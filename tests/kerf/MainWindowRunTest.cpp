@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "kerf/HelpWindow.h"
-#include "kerf/Settings.h"
+#include "kerf/desktop/Settings.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "kerf/Settings.h"
+#include "kerf/desktop/Settings.h"
 
 #include <QPixmap>
 #include <QtTest/QTest>

@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 
 #include "kerf/Dock.h"
-#include "kerf/Settings.h"
+#include "kerf/desktop/Settings.h"
 #include "kerf/Toolbar.h"
 #include "platform/Registry.h"
 #include "slice/SplitEngine.h"

@@ -1,6 +1,6 @@
 #include "kerf/OptionsDialog.h"
-#include "kerf/Settings.h"
-#include "kerf/ShellIntegration.h"
+#include "kerf/desktop/Settings.h"
+#include "kerf/desktop/ShellIntegration.h"
 #include "platform/FileSystem.h"
 #include "widgets/MessageBoxes.h"
 

@@ -1,4 +1,4 @@
-#include "kerf/Settings.h"
+#include "kerf/desktop/Settings.h"
 
 #include "TestApp.h"
 #include "platform/FileError.h"

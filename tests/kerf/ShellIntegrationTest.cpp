@@ -1,10 +1,11 @@
-#include "kerf/ShellIntegration.h"
-#include "kerf/DesktopEntry.h"
-#include "kerf/FileManagerActions.h"
-#include "kerf/FreedesktopShell.h"
-#include "kerf/MimeDefaults.h"
-#include "kerf/Settings.h"
-#include "kerf/ThunarActions.h"
+#include "kerf/desktop/ShellIntegration.h"
+#include "kerf/Icons.h"
+#include "kerf/desktop/DesktopEntry.h"
+#include "kerf/desktop/FileManagerActions.h"
+#include "kerf/desktop/FreedesktopShell.h"
+#include "kerf/desktop/MimeDefaults.h"
+#include "kerf/desktop/Settings.h"
+#include "kerf/desktop/ThunarActions.h"
 #include "platform/FileError.h"
 
 #include "TestApp.h"
@@ -201,7 +202,7 @@ TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
     spit(kerf::mimeAppsPath(), mimeApps);
     const std::string program = "/opt/Mes Programmes/kerf.exe";
 
-    kerf::registerScriptType(program);
+    kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
     const std::pair<const char*, std::string> entries[] = {
         {".d", "Kerf"},
         {"kerf\\shell\\open\\command", "\"/opt/Mes Programmes/kerf.exe\" \"%1\""},
@@ -242,7 +243,7 @@ TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
 TEST_F(ShellIntegrationTest, AnotherProgramsScriptTypeReadsAsRegisteredUntilRemoved) {
     kerf::registryWriteText(RegistryRoot::ClassesRoot, ".d", "", "DSourceFile");
     EXPECT_TRUE(kerf::scriptTypeRegistered());
-    kerf::registerScriptType("/opt/kerf/kerf.exe");
+    kerf::registerScriptType("/opt/kerf/kerf.exe", kerf::iconPng("kerf", 48));
     EXPECT_EQ(classesDefault(".d"), "Kerf");
     kerf::unregisterScriptType();
     EXPECT_FALSE(kerf::scriptTypeRegistered());
@@ -367,7 +368,7 @@ TEST_F(ShellIntegrationTest, EntriesStartTheProgramWithEachFileAsOneArgument) {
     spit(first.toStdString(), "[Kerf]\n");
     spit(second.toStdString(), "zip");
 
-    kerf::registerScriptType(program);
+    kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
     EXPECT_EQ(launch(kerf::scriptTypeEntryPath(), {first}), first.toStdString() + "\n");
     kerf::addSendToLink(program);
     EXPECT_EQ(launch(kerf::sendToLinkPath(program), {second, first}),
@@ -381,7 +382,7 @@ TEST_F(ShellIntegrationTest, TheDesktopOpensScriptFilesWithKerfOnceTicked) {
     const QString script = QString::fromStdString((m_home / "film.d").string());
     spit(script.toStdString(), "[Kerf]\n");
 
-    kerf::registerScriptType(program);
+    kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
     EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}), "kerf-script.desktop");
     if (!QStandardPaths::findExecutable("gio").isEmpty()) {
         // GNOME's lookup weighs the globs, so "*.d" is ours rather than D source.
@@ -432,7 +433,7 @@ TEST_F(ShellIntegrationTest, UntickingGivesBackTheTreeAsItWas) {
         const auto before = treeSnapshot(m_home);
 
         kerf::registerContextVerb(program);
-        kerf::registerScriptType(program);
+        kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
         kerf::addSendToLink(program);
         EXPECT_NE(treeSnapshot(m_home), before);
         kerf::unregisterContextVerb();
@@ -454,7 +455,7 @@ TEST_F(ShellIntegrationTest, KerfOpensNoTypeByDefaultButScripts) {
         GTEST_SKIP() << "xdg-mime or gio is not installed";
     const std::string program = fakeProgram();
     kerf::registerContextVerb(program);
-    kerf::registerScriptType(program);
+    kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
     kerf::addSendToLink(program);
 
     for (const char* desktop : {"", "GNOME", "XFCE", "KDE"}) {
@@ -487,7 +488,7 @@ TEST_F(ShellIntegrationTest, EntriesWorkFromAFolderWithPercentQuotesAndAccents) 
     spit(chosen.toStdString(), "[Kerf]\n");
 
     kerf::registerContextVerb(program);
-    kerf::registerScriptType(program);
+    kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
     kerf::addSendToLink(program);
     for (const auto& entry : {kerf::scriptTypeEntryPath(), kerf::sendToLinkPath(program)}) {
         expectValid(entry);

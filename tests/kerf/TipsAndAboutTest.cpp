@@ -1,5 +1,5 @@
 #include "kerf/AboutBox.h"
-#include "kerf/Settings.h"
+#include "kerf/desktop/Settings.h"
 #include "kerf/TipsDialog.h"
 
 #include "QStringPrinter.h"

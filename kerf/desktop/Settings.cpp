@@ -21,7 +21,8 @@ void registryWriteText(RegistryRoot root, const std::string& keyPath, const std:
     case platform::RegistryWrite::Done:
         return;
     case platform::RegistryWrite::DoneRootSetAside:
-        throw platform::UserError("Le fichier " + registry.file() + " était illisible : il est conservé sous le nom " +
+        throw platform::UserError("Le fichier " + registry.file() +
+                                  " était illisible : il est conservé sous le nom " +
                                   registry.setAsideFile() + " et un nouveau fichier le remplace.");
     case platform::RegistryWrite::KeyNotCreated:
         throw platform::UserError("Echec à la création de la clé " + keyPath);

@@ -21,8 +21,8 @@ void registerContextVerb(const std::string& programPath);
 void unregisterContextVerb();
 bool contextVerbRegistered();
 
-// Script files (".d") open with the program and show its icon.
-void registerScriptType(const std::string& programPath);
+// Script files (".d") open with the program and show its icon (PNG bytes).
+void registerScriptType(const std::string& programPath, const std::string& iconPng);
 void unregisterScriptType();
 // True whatever program ".d" names.
 bool scriptTypeRegistered();

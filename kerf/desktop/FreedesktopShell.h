@@ -16,8 +16,9 @@ std::string scriptTypeEntryPath();
 std::string scriptMimePackagePath();
 std::string scriptIconPath();
 
-// Throws platform::UserError when a file cannot be written.
-void installScriptTypeEntries(const std::string& programPath);
+// iconPng: the script type's 48-pixel icon as PNG bytes, empty when it could not
+// be drawn. Throws platform::UserError when a file cannot be written.
+void installScriptTypeEntries(const std::string& programPath, const std::string& iconPng);
 // Silent, like every removal of a registration.
 void removeScriptTypeEntries();
 

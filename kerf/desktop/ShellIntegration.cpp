@@ -68,11 +68,11 @@ bool contextVerbRegistered() {
     return registryHasValue(kClasses, "*\\shell\\Kerf\\command", "");
 }
 
-void registerScriptType(const std::string& programPath) {
+void registerScriptType(const std::string& programPath, const std::string& iconPng) {
     registryWriteText(kClasses, ".d", "", "Kerf");
     registryWriteText(kClasses, "kerf\\shell\\open\\command", "", openCommand(programPath));
     registryWriteText(kClasses, "kerf\\DefaultIcon", "", iconLocation(programPath));
-    installScriptTypeEntries(programPath);
+    installScriptTypeEntries(programPath, iconPng);
 }
 
 void unregisterScriptType() {

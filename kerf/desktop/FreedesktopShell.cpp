@@ -1,15 +1,10 @@
 #include "FreedesktopShell.h"
 
 #include "DesktopEntry.h"
-#include "Icons.h"
 #include "MadeFiles.h"
 #include "MimeDefaults.h"
 #include "XdgFolders.h"
 #include "platform/FileError.h"
-
-#include <QBuffer>
-#include <QIcon>
-#include <QPixmap>
 
 namespace kerf {
 
@@ -34,15 +29,6 @@ const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
 </mime-info>
 )";
 
-std::string iconPng() {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!icon("kerf").pixmap(48, 48).save(&buffer, "PNG"))
-        throw platform::UserError("Echec à l'écriture du fichier " + scriptIconPath());
-    return bytes.toStdString();
-}
-
 } // namespace
 
 std::string scriptTypeEntryPath() {
@@ -57,10 +43,12 @@ std::string scriptIconPath() {
     return dataHome() + "/icons/hicolor/48x48/mimetypes/application-x-kerf-script.png";
 }
 
-void installScriptTypeEntries(const std::string& programPath) {
+void installScriptTypeEntries(const std::string& programPath, const std::string& iconPng) {
+    if (iconPng.empty())
+        throw platform::UserError("Echec à l'écriture du fichier " + scriptIconPath());
     writeMadeFile(scriptMimePackagePath(), kMimePackage);
     runCacheTool("update-mime-database", mimeFolder());
-    writeMadeFile(scriptIconPath(), iconPng());
+    writeMadeFile(scriptIconPath(), iconPng);
     writeMadeFile(scriptTypeEntryPath(), desktopEntryText({
                                              {"Type", "Application"},
                                              {"Version", "1.0"},
