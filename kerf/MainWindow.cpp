@@ -2,15 +2,15 @@
 
 #include "AboutBox.h"
 #include "Dock.h"
-#include "FloppyDrive.h"
+#include "FloppyFormat.h"
 #include "HelpWindow.h"
 #include "Icons.h"
 #include "OptionsDialog.h"
-#include "desktop/Settings.h"
 #include "SplitOptionsDialog.h"
 #include "TipsDialog.h"
 #include "Toolbar.h"
 #include "WindowHost.h"
+#include "desktop/Settings.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
@@ -28,7 +28,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
@@ -360,31 +359,7 @@ void MainWindow::onShowToolbar() {
 }
 
 void MainWindow::onFormatFloppy() {
-    const std::string device = findFloppyDevice();
-    if (floppyTotalSize(device) < 0) {
-        m_host->log("Pas de disquette dans le lecteur !");
-        return;
-    }
-    const QString target = QString::fromStdString(device);
-    if (!widgets::MessageBoxes::question(this, widgets::BoxKind::Warning,
-                                         "Formater la disquette de " + target +
-                                             " ? Tout ce qu'elle contient sera effacé."))
-        return;
-    QProcess format;
-    format.start("mkfs.fat", {"-I", "-F", "12", target});
-    if (!format.waitForStarted()) {
-        widgets::MessageBoxes::error(this, "Impossible de lancer mkfs.fat : " + format.errorString());
-        return;
-    }
-    while (!format.waitForFinished(100))
-        m_host->letEventsRun();
-    if (format.exitStatus() != QProcess::NormalExit || format.exitCode() != 0) {
-        widgets::MessageBoxes::error(this,
-                                     "Echec du formatage de " + target + " :\n" +
-                                         QString::fromLocal8Bit(format.readAllStandardError()).trimmed());
-        return;
-    }
-    m_host->log("Disquette formatée.");
+    formatFloppy(this, *m_host);
 }
 
 void MainWindow::onUpdate() {

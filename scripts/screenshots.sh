@@ -8,11 +8,13 @@ build="${KERF_BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 mkdir -p docs/screenshots
 export KERF_SCREENSHOT_DIR="$PWD/docs/screenshots" QT_QPA_PLATFORM=xcb
-# A test program exists once its folder holds tests.
+# Kerf's windows have a picture program of their own; the wizard's pictures
+# come from its tests. A program exists once its folder holds sources.
 targets="$(cmake --build "$build" --target help)"
-for tests in kerf_tests upkeep_tests; do
-  grep -q "^$tests:" <<<"$targets" || continue
-  cmake --build "$build" -j"$(nproc)" --target "$tests"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests-bin/$tests" --gtest_filter='Screenshots.*'
+for shots in kerf_screenshots:'*' upkeep_tests:'Screenshots.*'; do
+  program="${shots%%:*}"
+  grep -q "^$program:" <<<"$targets" || continue
+  cmake --build "$build" -j"$(nproc)" --target "$program"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests-bin/$program" --gtest_filter="${shots#*:}"
 done
 ls docs/screenshots

@@ -316,26 +316,4 @@ TEST_F(OptionsDialogTest, NeitherEnterNorEscapeClosesTheDialog) {
     EXPECT_FALSE(fs::exists(m_home / ".config"));
 }
 
-TEST(Screenshots, OptionsDialog) {
-    kerftest::app();
-    const auto home = kerftest::freshHome("screenshots-options-dialog");
-    kerf::OptionState options;
-    options.dropAcceptance = true;
-    options.defaults.batchByDefault = true;
-    options.autoReadme = true;
-    kerf::OptionsDialog form(options);
-    form.show();
-    for (int page = 0; page < 3; ++page) {
-        form.pages->setCurrentIndex(page);
-        QApplication::processEvents();
-        const QPixmap picture = form.grab();
-        ASSERT_FALSE(picture.isNull());
-        if (const char* dir = std::getenv("KERF_SCREENSHOT_DIR"); dir && *dir) {
-            EXPECT_TRUE(
-                picture.save(QString::fromLocal8Bit(dir) + QString("/OptionsDialog-%1.png").arg(page + 1)));
-        }
-    }
-    fs::remove_all(home);
-}
-
 } // namespace

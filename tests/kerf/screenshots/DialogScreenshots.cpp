@@ -1,5 +1,6 @@
 #include "kerf/AboutBox.h"
 #include "kerf/HelpWindow.h"
+#include "kerf/OptionsDialog.h"
 #include "kerf/SplitOptionsDialog.h"
 #include "kerf/TipsDialog.h"
 
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -45,6 +47,22 @@ TEST(Screenshots, SplitOptionsDialog) {
     keep(form, "SplitOptionsDialog-2");
     form.pages->setCurrentIndex(2);
     keep(form, "SplitOptionsDialog-3");
+}
+
+TEST(Screenshots, OptionsDialog) {
+    kerftest::app();
+    const auto home = kerftest::freshHome("screenshots-options-dialog");
+    kerf::OptionState options;
+    options.dropAcceptance = true;
+    options.defaults.batchByDefault = true;
+    options.autoReadme = true;
+    kerf::OptionsDialog form(options);
+    form.show();
+    for (int page = 0; page < 3; ++page) {
+        form.pages->setCurrentIndex(page);
+        keep(form, QString("OptionsDialog-%1").arg(page + 1));
+    }
+    std::filesystem::remove_all(home);
 }
 
 TEST(Screenshots, TipsDialog) {
