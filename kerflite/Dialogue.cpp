@@ -2,18 +2,15 @@
 
 #include "Console.h"
 #include "ScriptPath.h"
-#include "SetCheck.h"
-#include "SliceSetFiles.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
-#include "slice/HashingCopy.h"
 #include "slice/JoinEngine.h"
+#include "slice/NamesIgnoringCase.h"
 #include "slice/Script.h"
-#include "slice/SliceCheck.h"
+#include "slice/SliceSetFiles.h"
 
 #include <cctype>
-#include <optional>
 
 namespace kerflite {
 
@@ -48,27 +45,30 @@ bool answeredYes(std::string answer) {
 int runDialogue(Console& console) {
     showBanner(console);
     const std::string folder = platform::currentFolder();
-    const std::string scriptPath = completeScriptPath(console.readLine(), folder);
-    console.line(scriptPath);
+    const std::string typedPath = completeScriptPath(console.readLine(), folder);
+    console.line(typedPath);
     // Opened as typed, the name would stop at a NUL and name another file.
-    if (platform::hasControlCharacter(scriptPath))
-        throw platform::FileError(3, scriptPath);
+    if (platform::hasControlCharacter(typedPath))
+        throw platform::FileError(3, typedPath);
+    const std::string scriptPath = slice::findIgnoringCase(typedPath);
     if (!platform::regularFileExists(scriptPath)) {
         console.line("Fichier introuvable !");
         console.readLine();
         return 0;
     }
     platform::unprotect(scriptPath);
-    const slice::ScriptInfo info = slice::readScript(scriptPath);
-    const slice::ScriptFingerprints prints = slice::readFingerprints(scriptPath, info);
-    if (prints.present && !checkSet(console, scriptPath, info, prints))
+    const slice::ScriptFile script = slice::readScriptFile(scriptPath);
+    const slice::ScriptFingerprints& prints = script.fingerprints;
+    for (const std::string& problem : prints.problems)
+        console.line(problem);
+    if (!prints.problems.empty())
         return 1;
-    const SliceSetFiles files(scriptPath, info.sliceCount, slice::targetPathOf(scriptPath, info));
-    if (const auto missing = files.firstMissingSlice()) {
-        console.line("Il manque la tranche k" + slice::sliceSuffix(*missing).substr(2));
-        return 0;
-    }
-    if (const std::string refusal = slice::joinTargetProblem(scriptPath, info); !refusal.empty()) {
+    slice::SliceSetFiles files(scriptPath, script);
+    auto say = [&console](const std::string& line) { console.line(line); };
+    // Without fingerprints the first missing slice ends the run as it always did.
+    if (!files.scan(say))
+        return prints.present ? 1 : 0;
+    if (const std::string refusal = slice::joinTargetProblem(scriptPath, script.info); !refusal.empty()) {
         console.line(refusal);
         return 1;
     }
@@ -79,28 +79,23 @@ int runDialogue(Console& console) {
             console.line("Arret. ");
             return 0;
         }
-        platform::removeFile(files.targetPath());
     }
-    std::optional<slice::HashingCopy> hashing;
-    if (prints.present)
-        hashing.emplace();
-    const std::int64_t written = files.rebuild(console, hashing ? &*hashing : nullptr);
-    // A short or long result is not what was split: keep the slices and say so.
-    if (info.targetSize != 0 && written != info.targetSize) {
-        console.line(slice::rebuiltSizeWarning(written, info.targetSize));
+    slice::SliceSetFiles::Events events;
+    events.problem = say;
+    events.sliceJoined = [&console](const std::string& path, std::int64_t size) {
+        console.line(path + ": " + std::to_string(size) + " octet(s)");
+    };
+    events.moved = [](std::int64_t) {};
+    events.stopRequested = [] { return false; };
+    if (files.rebuild(events) != slice::SliceSetFiles::Outcome::Published)
         return 1;
-    }
-    if (hashing && hashing->wholeDigest() != prints.values.whole) {
-        console.line(slice::rebuiltDigestWarning());
-        return 1;
-    }
     console.line("...Ok");
     console.prompt("Effacer les tranches et le script (O/N)?");
     if (!answeredYes(console.readLine())) {
         console.line("Arret. ");
         return 0;
     }
-    files.deleteSet();
+    files.deleteSet(false);
     return 0;
 }
 

@@ -230,6 +230,12 @@ std::int64_t File::copyThroughBuffer(File& out, std::int64_t bytes) {
     return moved;
 }
 
+void File::flushToDisk() {
+    while (::fsync(m_fd) != 0)
+        if (errno != EINTR)
+            throwFileError(errno, m_path);
+}
+
 void File::close() {
     if (m_fd < 0)
         return;

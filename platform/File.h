@@ -52,6 +52,8 @@ public:
     // A second descriptor of the same open file, for reading it at given
     // offsets from another thread after this one is closed.
     File duplicate() const;
+    // Waits until the file's bytes are on the disk itself, not only in the cache.
+    void flushToDisk();
     void close();
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }

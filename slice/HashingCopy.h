@@ -32,6 +32,8 @@ public:
 
     // The digest of the piece ended index-th (from 0), waiting for its hashing only.
     std::string pieceDigest(std::size_t index) { return m_hashing.pieceDigest(index); }
+    // How many pieces are hashed to their end, without waiting.
+    std::size_t piecesDone() { return m_hashing.piecesDone(); }
     // The digest of every byte moved.
     std::string wholeDigest() { return m_hashing.wholeDigest(); }
 

@@ -55,6 +55,12 @@ std::string HashingThread::pieceDigest(std::size_t index) {
     return m_pieceTexts.at(index);
 }
 
+std::size_t HashingThread::piecesDone() {
+    std::lock_guard lock(m_mutex);
+    rethrow();
+    return m_pieceTexts.size();
+}
+
 std::string HashingThread::wholeDigest() {
     std::unique_lock lock(m_mutex);
     settle(lock);

@@ -37,6 +37,8 @@ public:
 
     // The digest of the piece ended index-th (from 0), once it is hashed.
     std::string pieceDigest(std::size_t index);
+    // How many pieces are hashed to their end, without waiting.
+    std::size_t piecesDone();
     // The digest of every byte given so far, once they are all hashed.
     std::string wholeDigest();
 

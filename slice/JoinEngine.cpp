@@ -1,20 +1,15 @@
 #include "JoinEngine.h"
 
 #include "BusyScope.h"
-#include "HashingCopy.h"
 #include "Host.h"
-#include "Plan.h"
-#include "SliceCheck.h"
+#include "NamesIgnoringCase.h"
 #include "SliceSet.h"
 #include "Transfer.h"
-#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
-#include <limits>
-#include <optional>
 
 namespace slice {
 
@@ -49,22 +44,23 @@ std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& i
     return {};
 }
 
-std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected) {
-    return "Attention : le fichier reconstitué fait " + std::to_string(written) + " octet(s) au lieu des " +
-           std::to_string(expected) + " octet(s) d'origine. Les tranches sont conservées.";
-}
-
 JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(state) {}
 
-void JoinEngine::startJoin(const std::string& scriptPath) {
+SliceSetFiles JoinEngine::filesOf(const std::string& scriptPath) const {
+    return SliceSetFiles(scriptPath, {script, fingerprints});
+}
+
+void JoinEngine::startJoin(const std::string& typedPath) {
     try {
+        const std::string scriptPath = findIgnoringCase(typedPath);
         // A typed name that names nothing would read as an empty script.
         if (!platform::regularFileExists(scriptPath)) {
             m_host.showError(platform::fileErrorText(2));
             return;
         }
-        script = readScript(scriptPath);
-        fingerprints = readFingerprints(scriptPath, script);
+        const ScriptFile read = readScriptFile(scriptPath);
+        script = read.info;
+        fingerprints = read.fingerprints;
         m_host.log("Fichier ouvert :" + scriptPath);
         m_host.log("Nom original :" + platform::visibleText(script.targetName));
         m_host.log("Taille originale :" + std::to_string(script.targetSize) + "octet(s)");
@@ -96,27 +92,13 @@ void JoinEngine::startJoin(const std::string& scriptPath) {
 }
 
 void JoinEngine::verifySlices(const std::string& scriptPath) {
-    m_state.slicesVerified = true;
-    const SliceSet set = SliceSet::of(scriptPath);
-    if (fingerprints.present) {
-        m_state.slicesVerified =
-            fingerprints.problems.empty() && checkSlices(m_host, m_state, set, script, fingerprints.values);
-        return;
-    }
-    for (int n = 1; n <= script.sliceCount; ++n) {
-        const std::string path = set.slicePath(n);
-        if (!platform::regularFileExists(path)) {
-            m_host.log("Il manque la tranche k" + sliceSuffix(n).substr(2));
-            m_state.slicesVerified = false;
-            return;
-        }
-        platform::unprotect(path);
-    }
+    m_state.slicesVerified = filesOf(scriptPath).scan([this](const std::string& line) { m_host.log(line); });
 }
 
 void JoinEngine::joinSlices(const std::string& scriptPath) {
     BusyScope busy(m_state);
-    const std::string target = targetPathOf(scriptPath, script);
+    SliceSetFiles files = filesOf(scriptPath);
+    const std::string& target = files.targetPath();
     Progress progress(m_host, script.targetSize);
     if (platform::regularFileExists(target)) {
         m_host.log("Le fichier à reconstituer existe déjà :" + target);
@@ -125,44 +107,28 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
             m_host.log("Arrêt. ");
             return;
         }
-        platform::removeFile(target);
     }
-    platform::File out = platform::File::createNew(target);
-    const SliceSet set = SliceSet::of(scriptPath);
-    std::int64_t written = 0;
-    std::optional<HashingCopy> hashing;
-    if (fingerprints.present)
-        hashing.emplace();
-    for (int n = 1; n <= script.sliceCount; ++n) {
-        const std::string slicePath = set.slicePath(n);
-        platform::File slice = platform::File::openRead(slicePath);
-        const std::int64_t size = readFileSize(slicePath);
-        written += transfer(slice, out, std::numeric_limits<std::int64_t>::max(), m_host, progress,
-                            hashing ? &*hashing : nullptr);
-        m_host.log(slicePath + ": " + std::to_string(size) + " octet(s)");
-        slice.close();
+    SliceSetFiles::Events events;
+    events.problem = [this](const std::string& line) { m_host.log(line); };
+    events.sliceJoined = [this](const std::string& path, std::int64_t size) {
+        m_host.log(path + ": " + std::to_string(size) + " octet(s)");
+    };
+    events.moved = [&](std::int64_t bytes) {
+        progress.advance(bytes);
         m_host.letEventsRun();
-        if (m_state.stopRequested) {
-            progress.reset();
-            out.close();
-            m_host.log("Arrêt.");
-            m_state.stopRequested = false;
-            platform::removeFile(target);
-            return;
-        }
-    }
+    };
+    events.stopRequested = [this] {
+        m_host.letEventsRun();
+        return m_state.stopRequested;
+    };
+    const SliceSetFiles::Outcome outcome = files.rebuild(events);
     progress.reset();
-    out.close();
-    // A set that does not add up to the original must not look rebuilt, nor be
-    // offered for deletion: the slices may be the only good copy left.
-    if (script.targetSize != 0 && written != script.targetSize) {
-        m_host.log(rebuiltSizeWarning(written, script.targetSize));
-        return;
+    if (outcome == SliceSetFiles::Outcome::Stopped) {
+        m_host.log("Arrêt.");
+        m_state.stopRequested = false;
     }
-    if (hashing && hashing->wholeDigest() != fingerprints.values.whole) {
-        m_host.log(rebuiltDigestWarning());
+    if (outcome != SliceSetFiles::Outcome::Published)
         return;
-    }
     m_host.log("...Ok");
     if (m_host.ask(QuestionKind::Confirmation, buildDeleteQuestion(scriptPath)))
         deleteSliceSet(scriptPath);
@@ -189,19 +155,6 @@ std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const
     return text + items + " ?";
 }
 
-void JoinEngine::deleteSliceSet(const std::string& scriptPath) {
-    const SliceSet set = SliceSet::of(scriptPath);
-    platform::unprotect(scriptPath);
-    platform::removeFile(scriptPath);
-    for (int n = 1; n <= script.sliceCount; ++n)
-        platform::removeFile(set.slicePath(n));
-    const std::string target = targetPathOf(scriptPath, script);
-    for (const std::string& path : {set.batchPath(), set.readmePath(), set.rebuilderPath()}) {
-        if (isCompanion(path, target)) {
-            platform::unprotect(path);
-            platform::removeFile(path);
-        }
-    }
-}
+void JoinEngine::deleteSliceSet(const std::string& scriptPath) { filesOf(scriptPath).deleteSet(true); }
 
 } // namespace slice

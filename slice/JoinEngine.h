@@ -1,8 +1,8 @@
 #pragma once
 
 #include "EngineState.h"
-#include "Fingerprints.h"
 #include "Script.h"
+#include "SliceSetFiles.h"
 
 #include <string>
 
@@ -14,8 +14,6 @@ class Host;
 // empty, "." or "..", or one that is the script or one of its slices. Empty
 // when the join may go on. Shared with the console rebuilder.
 std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& info);
-// The line shown instead of "...Ok" when the rebuilt size is not the announced one.
-std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected);
 
 // Rebuilds a file from its script and slices, then offers to delete the set.
 // File errors are caught in startJoin and shown through the host.
@@ -27,6 +25,7 @@ public:
     // Read with the script; when present, every slice is checked against them.
     ScriptFingerprints fingerprints;
 
+    // A script whose name changed letter case on the way is found as it is on disk.
     void startJoin(const std::string& scriptPath);
     void verifySlices(const std::string& scriptPath);
     void joinSlices(const std::string& scriptPath);
@@ -34,6 +33,8 @@ public:
     void deleteSliceSet(const std::string& scriptPath);
 
 private:
+    SliceSetFiles filesOf(const std::string& scriptPath) const;
+
     Host& m_host;
     EngineState& m_state;
 };

@@ -1,7 +1,7 @@
 #include "SplitEngine.h"
 
 #include "BusyScope.h"
-#include "Fingerprints.h"
+#include "Script.h"
 #include "HashingCopy.h"
 #include "Host.h"
 #include "Script.h"

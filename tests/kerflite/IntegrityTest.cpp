@@ -2,7 +2,7 @@
 #include "Folder.h"
 #include "Run.h"
 #include "slice/Digest.h"
-#include "slice/SliceCheck.h"
+#include "slice/SliceSetFiles.h"
 
 #include <gtest/gtest.h>
 

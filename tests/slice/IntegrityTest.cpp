@@ -1,9 +1,9 @@
 #include "DamagedSets.h"
 #include "slice/Digest.h"
-#include "slice/Fingerprints.h"
+#include "slice/Script.h"
 #include "slice/JoinEngine.h"
 #include "slice/Script.h"
-#include "slice/SliceCheck.h"
+#include "slice/SliceSetFiles.h"
 
 #include <array>
 #include <cstdio>
@@ -200,7 +200,7 @@ TEST(Digest, SliceAndSourceDigestsAgreeWithXxhsum) {
     writeAll(dir / "copie", bytes);
     splitForSending(dir.path(), bytes);
     const auto info = slice::readScript(dir / "film.d");
-    const auto prints = slice::readFingerprints(dir / "film.d", info);
+    const auto prints = slice::readScriptFile(dir / "film.d").fingerprints;
     ASSERT_TRUE(prints.present);
     ASSERT_EQ(prints.values.slices.size(), 4u);
     EXPECT_EQ(prints.values.slices[1], "XXH3-128:" + xxhsum(dir / "film.k02"));
@@ -229,7 +229,7 @@ TEST(Fingerprints, ReadByNameAndRefusedWhenIncomplete) {
         TempFolder dir;
         writeAll(dir / "film.d", head + row.keys);
         const auto info = slice::readScript(dir / "film.d");
-        const auto prints = slice::readFingerprints(dir / "film.d", info);
+        const auto prints = slice::readScriptFile(dir / "film.d").fingerprints;
         EXPECT_EQ(prints.present, row.present) << row.keys;
         EXPECT_EQ(prints.problems, row.problems) << row.keys;
         if (row.present && row.problems.empty()) {

@@ -1,7 +1,7 @@
 #include "ScriptedHost.h"
 #include "TempFolder.h"
 #include "platform/FileError.h"
-#include "slice/Fingerprints.h"
+#include "slice/Script.h"
 #include "slice/Script.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST(ScriptFile, WritesItsKeysAsCrlfLinesInOneGoAndReadsThemBack) {
         EXPECT_EQ(info.targetName, source);
         EXPECT_EQ(info.targetSize, row.size);
         EXPECT_EQ(info.sliceCount, row.count);
-        auto read = slice::readFingerprints(dir / "film.d", info);
+        auto read = slice::readScriptFile(dir / "film.d").fingerprints;
         EXPECT_TRUE(read.present);
         EXPECT_EQ(read.problems, std::vector<std::string>{});
         EXPECT_EQ(read.values.sliceBytes, row.sliceBytes);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The names of the entries of a folder ("" for the current one), "." and ".."
+// left out; empty when it cannot be read.
+std::vector<std::string> namesIn(const std::string& folder);
+
+} // namespace platform

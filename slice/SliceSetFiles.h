@@ -1,0 +1,76 @@
+#pragma once
+
+#include "NamesIgnoringCase.h"
+#include "Script.h"
+#include "SliceSet.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace slice {
+
+// The files of one slice set as a rebuild handles them, made once from the
+// script that was found: the scan of the slices, the copy that checks each
+// slice as its bytes pass, the deletion of the set. The window's join engine
+// and the console rebuilder hear of it through callbacks and keep only their
+// own wording and questions.
+class SliceSetFiles {
+public:
+    SliceSetFiles(const std::string& scriptPath, const ScriptFile& script);
+
+    // By size alone, before any byte is copied: the line naming each slice that
+    // is missing or, with fingerprints, too short or too long; without
+    // fingerprints the first missing slice ends the scan. Slices marked
+    // read-only are made writable on the way, so the set can be deleted later.
+    // True when every slice passed.
+    bool scan(const std::function<void(const std::string& line)>& problem);
+
+    struct Events {
+        // A line naming what went wrong: a damaged slice, a rebuilt file unlike the original.
+        std::function<void(const std::string& line)> problem;
+        // Slice n was copied and, with fingerprints, found sound.
+        std::function<void(const std::string& slicePath, std::int64_t size)> sliceJoined;
+        // Bytes copied since the last call.
+        std::function<void(std::int64_t bytes)> moved;
+        // Asked after each slice; true ends the rebuild.
+        std::function<bool()> stopRequested;
+    };
+    enum class Outcome { Published, Stopped, Refused };
+
+    // Rebuilds into a hidden new file beside the target, reading each slice
+    // once; only a complete rebuild whose size and fingerprints agree with the
+    // script is flushed to disk and renamed onto the target. On every other
+    // way out, exceptions included, the hidden file is removed and the target
+    // and the slices stay as they were. Throws platform::FileError naming the
+    // slice, or the target for a write.
+    Outcome rebuild(const Events& events);
+
+    // Script, slices, batch file, readme and, when asked, the rebuilder's
+    // copy, silently; never the rebuilt file, whatever its name.
+    void deleteSet(bool withRebuilderCopy);
+
+    const std::string& scriptPath() const { return m_scriptPath; }
+    const std::string& targetPath() const { return m_targetPath; }
+    const SliceSet& names() const { return m_set; }
+    // Slice n's path, under the letter case it has on disk.
+    std::string slicePath(int n) { return m_found.find(m_set.slicePath(n)); }
+
+private:
+    // Lines for the slices from `from` on that are damaged, reading each.
+    void nameDamagedFrom(int from, const std::function<void(const std::string&)>& problem);
+
+    std::string m_scriptPath;
+    SliceSet m_set;
+    ScriptInfo m_info;
+    ScriptFingerprints m_prints;
+    std::string m_targetPath;
+    NamesIgnoringCase m_found;
+};
+
+// Shown instead of "...Ok" when the rebuilt size is not the announced one.
+std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected);
+// Shown instead of "...Ok" when the rebuilt file is not the source that was split.
+std::string rebuiltDigestWarning();
+
+} // namespace slice
