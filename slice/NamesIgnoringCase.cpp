@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace slice {
@@ -34,7 +35,8 @@ std::string NamesIgnoringCase::find(const std::string& path) {
     const auto it = m_byLowerName.find(lowerCase(platform::fileNameOf(path)));
     if (it == m_byLowerName.end())
         return path;
-    const std::vector<std::string>& names = it->second;
+    std::vector<std::string> names = it->second;
+    std::sort(names.begin(), names.end());
     if (names.size() > 1)
         throw platform::UserError("Les fichiers " + platform::visibleText(folder + names[0]) + " et " +
                                   platform::visibleText(folder + names[1]) +

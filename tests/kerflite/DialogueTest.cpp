@@ -112,9 +112,8 @@ const std::vector<Dialogue>& dialogues() {
          with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}})},
         {"DiskFullMidRebuild", with(fullSet(script("film.avi", 8192, 2)), {{"film.k02", bytes(4096, 3)}}), "film\nO\n",
          "{dir}/film.d\n{dir}/film.k01: 4096 octet(s)\nErreur sur le fichier {dir}/film.avi\nDisque plein.\n", 1,
-         with(fullSet(script("film.avi", 8192, 2)),
-              {{"film.k02", bytes(4096, 3)}, {"film.avi", (kA + bytes(4096, 3)).substr(0, 6000)}}),
-         {}, 6000},
+         // Nothing is left under the target's name: the hidden file is removed.
+         with(fullSet(script("film.avi", 8192, 2)), {{"film.k02", bytes(4096, 3)}}), {}, 6000},
         {"BareNameAtTheRootFolder", {}, "kerflite-absent-script\n\n",
          "/kerflite-absent-script.d\nFichier introuvable !\n", 0, {}, "/"},
     };

@@ -84,10 +84,30 @@ Outcome runKerfLite(const std::string& input, const RunOptions& options) {
     }
     ::close(in[0]);
     ::close(out[1]);
-    writeAll(in[1], input);
-    ::close(in[1]);
+    const int from = options.terminal ? master : out[0];
     Outcome outcome;
-    outcome.output = readAll(options.terminal ? master : out[0]);
+    std::string rest = input;
+    if (!options.waitFor.empty()) {
+        const auto end = input.find('\n') + 1;
+        writeAll(in[1], input.substr(0, end));
+        rest = input.substr(end);
+        char buffer[4096];
+        while (outcome.output.find(options.waitFor) == std::string::npos) {
+            const ssize_t n = ::read(from, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            outcome.output.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (options.atPrompt)
+            options.atPrompt();
+    }
+    writeAll(in[1], rest);
+    ::close(in[1]);
+    if (options.afterInput)
+        options.afterInput(pid);
+    outcome.output += readAll(from);
     ::close(out[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);

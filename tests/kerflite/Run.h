@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 
@@ -14,6 +15,12 @@ struct RunOptions {
     bool terminal = false;                  // standard output on a pseudo-terminal
     std::string program = kProgram;
     unsigned timeoutSeconds = 300;          // then SIGALRM ends a run that hangs
+    // With waitFor, only the first input line is written until the output
+    // holds it; atPrompt runs then, before the rest of the input is written.
+    std::string waitFor;
+    std::function<void()> atPrompt;
+    // Runs once all the input is written, with the running program's id.
+    std::function<void(pid_t)> afterInput;
 };
 
 struct Outcome {
