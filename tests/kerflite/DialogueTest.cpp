@@ -106,7 +106,7 @@ const std::vector<Dialogue>& dialogues() {
          "{dir}/film.d\n" + kSizes +
              "Attention : le fichier reconstitué fait 4196 octet(s) au lieu des 5000 octet(s) d'origine. Les "
              "tranches sont conservées.\n",
-         1, with(fullSet(script("film.avi", 5000, 2)), {{"film.avi", kA + kB}})},
+         1, fullSet(script("film.avi", 5000, 2))},
         {"TargetThatCannotBeCreated", with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}}), "film\nO\n",
          "{dir}/film.d\nErreur sur le fichier {dir}/sub\nRefusé : {dir}/sub n'est pas un fichier ordinaire (dossier).\n", 1,
          with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}})},

@@ -34,6 +34,8 @@ TEST_P(DamagedRun, NamesEveryBadSliceExitsOneAndWritesNothing) {
 
     const auto outcome = runKerfLite("film\nO\nO\n", {dir.path()});
     std::string expected = dir.path() + "/film.d\n";
+    for (int n = 1; n <= row.joinedBefore; ++n)
+        expected += dir.path() + "/film" + slice::sliceSuffix(n) + ": 51200 octet(s)\n";
     for (const std::string& line : row.lines)
         expected += line + "\n";
     EXPECT_EQ(afterBanner(outcome.output, dir.path()), expected);
@@ -80,7 +82,11 @@ TEST(FingerprintedRun, SoundSetsOldScriptsAndAWrongWholeDigest) {
         EXPECT_EQ(std::filesystem::exists(dir.path() + "/film.k01"), row.slicesKept) << row.name;
         if (row.damagedBytes)
             bytes[51200 + 9] = static_cast<char>(~bytes[51200 + 9]);
-        EXPECT_TRUE(readAll(dir.path() + "/film.avi") == bytes) << row.name;
+        // A whole digest unlike the script's keeps the rebuilt bytes from the target's name.
+        if (row.exitCode == 0)
+            EXPECT_TRUE(readAll(dir.path() + "/film.avi") == bytes) << row.name;
+        else
+            EXPECT_FALSE(std::filesystem::exists(dir.path() + "/film.avi")) << row.name;
     }
 }
 

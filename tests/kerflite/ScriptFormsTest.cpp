@@ -45,8 +45,11 @@ TEST(ScriptForms, ReadAsWindowsReadsThem) {
         const Outcome outcome = runKerfLite("film\nn\n", {dir.path()});
         EXPECT_TRUE(outcome.output.ends_with(form.ending)) << form.name << ": " << outcome.output;
         EXPECT_EQ(outcome.exitCode, form.exitCode) << form.name;
-        EXPECT_EQ(listFolder(dir.path()),
-                  (Listing{{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}, {"q.bin", "abcde"}}))
+        // A size unlike the script's keeps the rebuilt bytes from the target's name.
+        Listing after{{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}};
+        if (form.exitCode == 0)
+            after.push_back({"q.bin", "abcde"});
+        EXPECT_EQ(listFolder(dir.path()), after)
             << form.name;
     }
 }

@@ -62,12 +62,15 @@ struct Damage {
     std::function<void(const std::string& folder)> apply;
     std::vector<std::string> lines; // one per bad slice or bad key
     bool badKey = false;            // the script is refused before any slice is read
+    // Found while copying, by its digest, after this many slices were joined;
+    // -1 for damage the size scan finds before any byte is copied.
+    int joinedBefore = -1;
 };
 
 inline const std::vector<Damage>& damages() {
     static const std::vector<Damage> rows = {
         {"ByteFlippedInSliceTwo", [](const std::string& f) { flipByte(f + "film.k02", 777); },
-         {"La tranche k02 est endommagée."}},
+         {"La tranche k02 est endommagée."}, false, 1},
         {"SliceThreeTruncated", [](const std::string& f) { resize(f + "film.k03", 40000); },
          {"La tranche k03 est trop courte : 40000 octet(s) au lieu de 51200."}},
         {"LastSliceCutToOneByte", [](const std::string& f) { resize(f + "film.k04", 1); },
@@ -82,13 +85,14 @@ inline const std::vector<Damage>& damages() {
              std::filesystem::rename(f + "film.k02", f + "film.k01");
              std::filesystem::rename(f + "swap", f + "film.k02");
          },
-         {"La tranche k01 est endommagée.", "La tranche k02 est endommagée."}},
+         {"La tranche k01 est endommagée.", "La tranche k02 est endommagée."}, false, 0},
         {"OneDamagedOneMissing",
          [](const std::string& f) {
              flipByte(f + "film.k02", 0);
              std::filesystem::remove(f + "film.k03");
          },
-         {"La tranche k02 est endommagée.", "Il manque la tranche k03"}},
+         // The scan by size ends the rebuild before k02 is read.
+         {"Il manque la tranche k03"}},
         {"DigestThatIsNotHex",
          [](const std::string& f) { editScript(f, "Empreinte02", "XXH3-128:" + std::string(32, 'z')); },
          {"La clé Empreinte02 du script est endommagée."}, true},

@@ -2,7 +2,6 @@
 #include "slice/Digest.h"
 #include "slice/Script.h"
 #include "slice/JoinEngine.h"
-#include "slice/Script.h"
 #include "slice/SliceSetFiles.h"
 
 #include <array>
@@ -44,16 +43,21 @@ TEST_P(DamagedJoin, NamesEveryBadSliceAndWritesNothing) {
     slice::JoinEngine join(host, state);
     join.startJoin(dir / "film.d");
 
-    std::vector<std::string> expected = row.lines;
+    std::vector<std::string> expected;
+    if (!row.badKey)
+        expected.push_back("Vérification de l'existence des tranches");
+    if (row.joinedBefore >= 0)
+        expected.push_back("Vérification OK.");
+    for (int n = 1; n <= row.joinedBefore; ++n)
+        expected.push_back(dir / ("film" + slice::sliceSuffix(n) + ": 51200 octet(s)"));
+    expected.insert(expected.end(), row.lines.begin(), row.lines.end());
     if (row.badKey)
         expected.push_back("Arrêt.");
-    else
-        expected.insert(expected.begin(), "Vérification de l'existence des tranches");
     EXPECT_EQ(afterHeader(host), expected);
     EXPECT_EQ(folderNames(dir), before);
     EXPECT_TRUE(host.questions.empty());
     EXPECT_TRUE(host.errors.empty());
-    EXPECT_FALSE(state.slicesVerified);
+    EXPECT_EQ(state.slicesVerified, row.joinedBefore >= 0);
     EXPECT_FALSE(state.busy);
 }
 
@@ -113,7 +117,7 @@ TEST(SoundJoin, WholeDigestUnlikeTheRebuiltFileKeepsTheSlices) {
     EXPECT_TRUE(std::filesystem::exists(dir / "film.k01"));
 }
 
-TEST(SoundJoin, StopKeyEndsTheCheckBeforeAnythingIsWritten) {
+TEST(SoundJoin, StopKeyEndsTheRebuildBeforeTheTargetIsWritten) {
     TempFolder dir;
     splitForSending(dir.path(), patternBytes(kSentSize, 7));
     ScriptedHost host;
@@ -121,8 +125,12 @@ TEST(SoundJoin, StopKeyEndsTheCheckBeforeAnythingIsWritten) {
     host.onEvents = [&] { state.stopRequested = state.busy; };
     slice::JoinEngine join(host, state);
     join.startJoin(dir / "film.d");
-    EXPECT_EQ(afterHeader(host), (std::vector<std::string>{"Vérification de l'existence des tranches", "Arrêt."}));
-    EXPECT_FALSE(std::filesystem::exists(dir / "film.avi"));
+    const auto lines = afterHeader(host);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Vérification de l'existence des tranches");
+    EXPECT_EQ(lines[1], "Vérification OK.");
+    EXPECT_EQ(lines.back(), "Arrêt.");
+    EXPECT_EQ(folderNames(dir), (std::vector<std::string>{"film.d", "film.k01", "film.k02", "film.k03", "film.k04"}));
     EXPECT_FALSE(state.stopRequested);
 }
 

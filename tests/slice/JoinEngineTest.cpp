@@ -214,7 +214,8 @@ TEST_F(JoinTest, RebuiltSizeOtherThanAnnouncedIsNotSuccess) {
         EXPECT_EQ(fresh.lastLine(), row.warned ? slice::rebuiltSizeWarning(6, row.announced) : "...Ok");
         EXPECT_EQ(fresh.questions.size(), row.warned ? 0u : 1u) << row.announced;
         EXPECT_EQ(exists("film.k01"), row.warned) << row.announced;
-        EXPECT_EQ(readAll(dir / "film.avi"), "abcdef");
+        // A result unlike the script never takes the target's name.
+        EXPECT_EQ(exists("film.avi"), !row.warned) << row.announced;
     }
     EXPECT_EQ(slice::rebuiltSizeWarning(6, 7), "Attention : le fichier reconstitué fait 6 octet(s) au lieu des 7 "
                                                "octet(s) d'origine. Les tranches sont conservées.");
@@ -295,7 +296,7 @@ TEST_F(JoinTest, NotEnoughRoomWritesNothing) {
     EXPECT_FALSE(exists("film.avi"));
 }
 
-TEST_F(JoinTest, FileErrorEndsTheJoinAndKeepsWhatWasWritten) {
+TEST_F(JoinTest, FileErrorEndsTheJoinAndLeavesNoHalfFile) {
     struct Row {
         const char* what;
         std::string trigger;
@@ -329,7 +330,8 @@ TEST_F(JoinTest, FileErrorEndsTheJoinAndKeepsWhatWasWritten) {
         EXPECT_FALSE(state.busy);
         EXPECT_EQ(fresh.positions.back(), 0);
         EXPECT_EQ(openDescriptors(), descriptors) << row.what;
-        EXPECT_EQ(readAll(dir / "film.avi"), patternBytes(51200, 1)) << row.what;
+        for (const std::string& name : files())
+            EXPECT_TRUE(name != "film.avi" && !name.starts_with(".")) << row.what << ": " << name;
         EXPECT_TRUE(exists("film.k01") && exists("film.d")) << row.what;
     }
 }
