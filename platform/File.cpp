@@ -230,6 +230,11 @@ std::int64_t File::copyThroughBuffer(File& out, std::int64_t bytes) {
     return moved;
 }
 
+void File::sync() {
+    if (::fsync(m_fd) != 0)
+        throwFileError(errno, m_path);
+}
+
 void File::close() {
     if (m_fd < 0)
         return;

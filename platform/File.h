@@ -52,6 +52,8 @@ public:
     // A second descriptor of the same open file, for reading it at given
     // offsets from another thread after this one is closed.
     File duplicate() const;
+    // Waits until what was written is on the disk.
+    void sync();
     void close();
     bool isOpen() const { return m_fd >= 0; }
     const std::string& path() const { return m_path; }

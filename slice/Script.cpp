@@ -23,8 +23,7 @@ void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceS
         {"NomOriginal", target}, {"TailleOriginale", std::to_string(sourceSize)}, {"Tranches", std::to_string(sliceCount)}};
     for (auto& entry : fingerprintEntries(prints))
         entries.push_back(std::move(entry));
-    if (!profile.write(kSection, entries))
-        throw platform::UserError("Impossible d'écrire dans " + scriptPath);
+    profile.write(kSection, entries);
     host.log(scriptPath);
 }
 

@@ -88,8 +88,8 @@ TEST_F(SafeFile, NothingButARegularFileIsOpenedInspectedOrReplaced) {
             EXPECT_EQ(refusal(op), expected);
         EXPECT_FALSE(platform::isReadOnly(path));
         platform::clearReadOnly(path);
-        EXPECT_FALSE(platform::copyFile(outside + "keep.bin", path));
-        EXPECT_FALSE(platform::copyFile(path, dir + "copy"));
+        EXPECT_THROW(platform::copyFile(outside + "keep.bin", path), platform::FileError);
+        EXPECT_THROW(platform::copyFile(path, dir + "copy"), platform::FileError);
         EXPECT_FALSE(std::filesystem::exists(dir + "copy"));
     }
     EXPECT_EQ(keep(), "gardé");
@@ -127,7 +127,7 @@ TEST_F(SafeFile, APathHoldingANulIsAnIncorrectNameNeverCutThere) {
     put(dir + "film.k01", "tranche");
     const std::string cut = dir + "film.k01\0junk"s;
     EXPECT_FALSE(platform::fileExists(cut));
-    EXPECT_FALSE(platform::removeFile(cut));
+    EXPECT_NO_THROW(platform::removeFile(cut));
     for (const auto& op : std::vector<std::function<void()>>{
              [&] { platform::File::openRead(cut); }, [&] { platform::File::create(cut); },
              [&] { platform::eraseFile(cut); }, [&] { platform::fileSize(cut); }})
