@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "tests/common/FileSizeCap.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ TEST(FileSystem, AbsolutePathResolvesAgainstTheCurrentFolder) {
 }
 
 TEST(FileSystem, ReadOnlyIsUndoneAndCopiesNeverOverwriteTheirSource) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kerf-fs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern + "/";
+    const testsupport::TempFolder folder("kerf-fs");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string dir = folder.path();
     std::ofstream(dir + "a", std::ios::binary) << "contenu";
     ::chmod((dir + "a").c_str(), 0444);
     EXPECT_TRUE(platform::isReadOnly(dir + "a"));
@@ -73,7 +74,6 @@ TEST(FileSystem, ReadOnlyIsUndoneAndCopiesNeverOverwriteTheirSource) {
     platform::removeFile(dir + "a");
     EXPECT_FALSE(platform::fileExists(dir + "a"));
     EXPECT_NO_THROW(platform::removeFile(dir + "a")) << "a file gone already is no failure";
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/Profile.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,7 @@ TEST(ProfileEntries, SetsManyKeysWithOneWriteAndListsASection) {
 
     platform::Profile profile(path);
     ASSERT_NO_THROW(profile.write("kerf", {{"Empreinte", "a"}, {"Tranches", "3"}, {"Empreinte01", "b"}, {"EMPREINTE", "c"}}));
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+    EXPECT_EQ(testsupport::readWholeFile(path),
               "[Kerf]\r\nTranches=3\r\nEMPREINTE=c\r\nEmpreinte01=b\r\n\r\n[Autre]\r\nEmpreinte=garde\r\n");
     EXPECT_EQ(platform::Profile(path).entries("KERF"),
               (std::vector<std::pair<std::string, std::string>>{{"Tranches", "3"}, {"EMPREINTE", "c"}, {"Empreinte01", "b"}}));

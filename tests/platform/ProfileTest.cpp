@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/Profile.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ std::string tempPath(const std::string& name) {
     return (dir / name).string();
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(Profile, WritesKeysInOrderWithCrlfAndReadsThemBack) {
     auto path = tempPath("order.ini");
     std::filesystem::remove(path);
@@ -27,7 +23,7 @@ TEST(Profile, WritesKeysInOrderWithCrlfAndReadsThemBack) {
     ASSERT_NO_THROW(p.write("Kerf", "NomOriginal", "/d/film.avi"));
     ASSERT_NO_THROW(p.write("Kerf", "TailleOriginale", "3500000"));
     ASSERT_NO_THROW(p.write("Kerf", "Tranches", "3"));
-    EXPECT_EQ(slurp(path), "[Kerf]\r\nNomOriginal=/d/film.avi\r\nTailleOriginale=3500000\r\nTranches=3\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(path), "[Kerf]\r\nNomOriginal=/d/film.avi\r\nTailleOriginale=3500000\r\nTranches=3\r\n");
     platform::Profile again(path);
     EXPECT_EQ(again.readInteger("kerf", "TRANCHES", 0), 3);
 }
@@ -128,7 +124,7 @@ TEST(Profile, WritesCrlfLinesOverAFileReadWithOtherLineEnds) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "; note\r[Kerf] ; c\rNomOriginal=\"a b\"\nTranches=1";
     platform::Profile p(path);
     ASSERT_NO_THROW(p.write("Kerf", {{"Tranches", "2"}, {"Empreinte", "x y"}}));
-    EXPECT_EQ(slurp(path), "; note\r\n[Kerf] ; c\r\nNomOriginal=\"a b\"\r\nTranches=2\r\nEmpreinte=x y\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(path), "; note\r\n[Kerf] ; c\r\nNomOriginal=\"a b\"\r\nTranches=2\r\nEmpreinte=x y\r\n");
     EXPECT_EQ(p.readString("Kerf", "NomOriginal", ""), "a b");
     EXPECT_EQ(p.readInteger("Kerf", "Tranches", 0), 2);
 }
@@ -147,7 +143,7 @@ TEST(Profile, AFileBeyondTheBoundReadsAsEmptyAndIsNeverReplaced) {
     EXPECT_TRUE(over.oversized());
     EXPECT_FALSE(over.value("Kerf", "Tranches").has_value());
     EXPECT_THROW(over.write("Kerf", "Tranches", "4"), platform::UserError);
-    EXPECT_EQ(slurp(path), atBound + ";");
+    EXPECT_EQ(testsupport::readWholeFile(path), atBound + ";");
 }
 
 } // namespace

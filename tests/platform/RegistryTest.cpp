@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/Registry.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -170,11 +171,6 @@ TEST_F(RegistryTest, AFailedWriteNamesTheStepThatFailedAndKeepsTheStoredRoot) {
     EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Bat").has_value());
 }
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A root edited with other tools keeps every byte a write does not change: its
 // CRLF line ends, comments, blank lines and lines the store does not understand.
 TEST_F(RegistryTest, AWriteChangesOnlyTheLinesOfWhatItChanges) {
@@ -191,7 +187,7 @@ TEST_F(RegistryTest, AWriteChangesOnlyTheLinesOfWhatItChanges) {
     ASSERT_NO_THROW(user.setValue("software\\zt\\kerf", "position", RegistryValue::string("Bas")));
     std::string expected = head + tail;
     expected.replace(expected.find("Haut"), 4, "Bas");
-    EXPECT_EQ(readAll(file), expected);
+    EXPECT_EQ(testsupport::readWholeFile(file), expected);
 
     ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")));
     ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\New", "Nbtl", RegistryValue::dword(3)));
@@ -199,12 +195,12 @@ TEST_F(RegistryTest, AWriteChangesOnlyTheLinesOfWhatItChanges) {
     expected += "\r\n[SOFTWARE\\ZT\\New]\r\n\"Nbtl\"=dword:3\r\n";
     ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\New\\A\\B", "", RegistryValue::string("")));
     expected += "[SOFTWARE\\ZT\\New\\A]\r\n[SOFTWARE\\ZT\\New\\A\\B]\r\n@=sz:\"\"\r\n";
-    EXPECT_EQ(readAll(file), expected);
+    EXPECT_EQ(testsupport::readWholeFile(file), expected);
     ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT\\New\\A\\B"));
     EXPECT_TRUE(user.keyExists("SOFTWARE\\ZT\\New\\A")) << "a key made by a write stays once empty";
 
     ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT"));
-    EXPECT_EQ(readAll(file), "; edited by hand\r\n\r\nWindows Registry Editor Version 5.00\r\n; a note\r\n"
+    EXPECT_EQ(testsupport::readWholeFile(file), "; edited by hand\r\n\r\nWindows Registry Editor Version 5.00\r\n; a note\r\n"
                              "\"Binary\"=hex:01,02\r\n\r\n[SOFTWARE\\Other]\r\n@=sz:\"kept\"\r\nforeign line\r\n");
 }
 
@@ -218,12 +214,12 @@ TEST_F(RegistryTest, ARootThatCannotBeParsedIsKeptAside) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << utf16;
         EXPECT_FALSE(user.keyExists("K"));
         EXPECT_FALSE(user.eraseKey("K"));
-        EXPECT_EQ(readAll(file), utf16) << "erasing touches nothing";
+        EXPECT_EQ(testsupport::readWholeFile(file), utf16) << "erasing touches nothing";
         EXPECT_EQ(failure([&] { user.setValue("K", "v", RegistryValue::string("x")); }),
                   "Le fichier " + file.string() + " était illisible : il est conservé sous le nom " +
                       (folder() / aside).string() + " et un nouveau fichier le remplace.");
         EXPECT_EQ(user.setAsideFile(), (folder() / aside).string());
-        EXPECT_EQ(readAll(folder() / aside), utf16);
+        EXPECT_EQ(testsupport::readWholeFile(folder() / aside), utf16);
         EXPECT_EQ(user.value("K", "v"), RegistryValue::string("x"));
     }
     EXPECT_NO_THROW(user.setValue("K", "w", RegistryValue::string("y")));
