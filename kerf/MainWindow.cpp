@@ -17,11 +17,11 @@
 #include "slice/JoinEngine.h"
 #include "slice/SplitEngine.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/LocalPath.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -50,10 +50,6 @@ const char* const kJoinTitle = "Script pour reconstruire un fichier";
 const char* const kJoinFilter = "Fichier script (*.d)|*.d";
 const char* const kStopQuestion = "Voulez-vous arreter le traitement?";
 const char* const kBusy = "Un traitement est en cours : attendez sa fin ou arrêtez-le avec Echap.";
-
-std::string local(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 bool isScriptPath(const std::string& path) {
     return path.size() >= 2 && path[path.size() - 2] == '.' && (path.back() == 'd' || path.back() == 'D');
@@ -201,7 +197,7 @@ void MainWindow::loadSettings(const QStringList& arguments) {
     showTipsAtStart = true;
     engineState = {};
     m_split->plan.confirmed = false;
-    startFile = arguments.isEmpty() ? std::string() : local(arguments.last());
+    startFile = arguments.isEmpty() ? std::string() : widgets::localPath(arguments.last());
 
     // The first failed read ends the reads; the fields after it keep their initial values.
     guarded([this] {
@@ -332,7 +328,7 @@ void MainWindow::onSplit() {
         return;
     const QString path = widgets::FileDialogs::openFile(this, kSplitTitle, kSplitFilter);
     if (!path.isEmpty())
-        splitEntry(local(path));
+        splitEntry(widgets::localPath(path));
 }
 
 void MainWindow::onJoin() {
@@ -340,7 +336,7 @@ void MainWindow::onJoin() {
         return;
     const QString path = widgets::FileDialogs::openFile(this, kJoinTitle, kJoinFilter);
     if (!path.isEmpty())
-        joinEntry(local(path));
+        joinEntry(widgets::localPath(path));
 }
 
 void MainWindow::onQuit() {
@@ -397,7 +393,7 @@ void MainWindow::onAbout() {
 void MainWindow::onFilesDropped(const QStringList& files) {
     if (!options.dropAcceptance || files.isEmpty() || heldOff())
         return;
-    const std::string path = local(files.first());
+    const std::string path = widgets::localPath(files.first());
     if (isScriptPath(path))
         joinEntry(path);
     else

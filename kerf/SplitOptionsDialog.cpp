@@ -5,13 +5,13 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/LocalPath.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -57,10 +57,6 @@ QFrame* rule(QWidget* parent) {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     return line;
-}
-
-std::string toLocal(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
@@ -433,7 +429,7 @@ void SplitOptionsDialog::onOpenReadme() {
     if (path.isEmpty())
         return;
     try {
-        setReadme(readTextLines(toLocal(path)));
+        setReadme(readTextLines(widgets::localPath(path)));
     } catch (const platform::UserError& e) {
         widgets::MessageBoxes::error(this, QString::fromStdString(e.what()));
     }
@@ -449,7 +445,7 @@ void SplitOptionsDialog::onSaveReadme() {
     if (path.isEmpty())
         return;
     try {
-        writeTextLines(toLocal(path), lines);
+        writeTextLines(widgets::localPath(path), lines);
     } catch (const platform::UserError& e) {
         widgets::MessageBoxes::error(this, QString::fromStdString(e.what()));
     }

@@ -1,6 +1,7 @@
 #include "WindowHost.h"
 
 #include "widgets/MessageBoxes.h"
+#include "widgets/ProgressScale.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,7 +10,6 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <climits>
 
 namespace kerf {
 
@@ -76,9 +76,7 @@ void WindowHost::clearLog() {
 void WindowHost::setProgressMaximum(std::int64_t maximum) {
     flush();
     m_maximum = std::max<std::int64_t>(maximum, 0);
-    m_shift = 0;
-    while ((m_maximum >> m_shift) > INT_MAX)
-        ++m_shift;
+    m_shift = widgets::progressShift(m_maximum);
     // A range of 0 to 0 would turn the bar into a busy indicator.
     m_progress->setRange(0, std::max(1, static_cast<int>(m_maximum >> m_shift)));
 }

@@ -65,8 +65,9 @@ void clearReadOnly(const std::string& path) {
     }
 }
 
-bool removeFile(const std::string& path) noexcept {
-    return path.find('\0') == std::string::npos && ::unlink(path.c_str()) == 0;
+void removeFile(const std::string& path) noexcept {
+    if (path.find('\0') == std::string::npos)
+        ::unlink(path.c_str());
 }
 
 void eraseFile(const std::string& path) {
@@ -74,25 +75,21 @@ void eraseFile(const std::string& path) {
         throwFileError(errno, path);
 }
 
-bool copyFile(const std::string& from, const std::string& to) noexcept {
+void copyFile(const std::string& from, const std::string& to) {
+    // Creating the destination would empty the source first.
+    if (sameFile(from, to))
+        throw FileError(5, to);
+    File in = File::openRead(from);
+    File out = File::create(to);
     try {
-        if (sameFile(from, to))
-            return false;
-        File in = File::openRead(from);
-        File out = File::create(to);
-        try {
-            while (in.copyTo(out, std::int64_t{1} << 30) > 0) {
-            }
-            out.setPermissions(in.permissions());
-            out.close();
-        } catch (const FileError&) {
-            // Half a program is worse than none: it would be run beside the slices.
-            ::unlink(to.c_str());
-            return false;
+        while (in.copyTo(out, std::int64_t{1} << 30) > 0) {
         }
-        return true;
+        out.setPermissions(in.permissions());
+        out.close();
     } catch (const FileError&) {
-        return false;
+        // Half a program is worse than none: it would be run beside the slices.
+        removeFile(to);
+        throw;
     }
 }
 

@@ -37,14 +37,16 @@ inline void unprotect(const std::string& path) {
         clearReadOnly(path);
 }
 
-// Deletes silently: false when the file could not be deleted.
-bool removeFile(const std::string& path) noexcept;
 // Deletes or throws FileError.
 void eraseFile(const std::string& path);
+// The deletion of what may be gone already and whose failure no one is told of
+// (a slice set, its companions, a half-written file): it never throws.
+void removeFile(const std::string& path) noexcept;
 
-// Copies a whole regular file, replacing the destination; false on any failure,
-// copying a file onto itself or onto anything but a regular file included.
-bool copyFile(const std::string& from, const std::string& to) noexcept;
+// Copies a whole regular file, replacing the destination; throws FileError, and
+// refuses a copy onto itself or onto anything but a regular file. A copy cut
+// short is deleted.
+void copyFile(const std::string& from, const std::string& to);
 
 // Bytes the current user may still write on the file system holding the path
 // (or its folder when the path does not exist yet); -1 when it cannot be read.

@@ -4,13 +4,11 @@
 #include "FileError.h"
 #include "Paths.h"
 #include "Text.h"
+#include "WholeFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
-#include <cstdio>
 #include <map>
-#include <unistd.h>
 
 namespace platform {
 
@@ -28,12 +26,6 @@ std::optional<std::string> sectionOf(std::string_view line) {
             return trimmed(std::string_view(t).substr(1, close - 1));
     }
     return std::nullopt;
-}
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // The key of a "key=value" line, nothing for comments and other lines.
@@ -137,15 +129,16 @@ std::int64_t Profile::readInteger(const std::string& section, const std::string&
     return ec == std::errc() ? result : fallback;
 }
 
-bool Profile::write(const std::string& section, const std::string& key, const std::string& value) {
-    return write(section, {{key, value}});
+void Profile::write(const std::string& section, const std::string& key, const std::string& value) {
+    write(section, {{key, value}});
 }
 
 // One pass over the file finds the section and its keys, so a script with
 // thousands of keys costs about its own size to write.
-bool Profile::write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
+void Profile::write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries) {
+    const UserError failed("Impossible d'écrire dans " + m_path);
     if (m_unread)
-        return false;
+        throw failed;
     std::map<std::string, std::size_t> keyLines; // lower-case key -> its line
     bool inSection = false;
     bool found = false;
@@ -201,10 +194,12 @@ bool Profile::write(const std::string& section, const std::vector<std::pair<std:
         for (const auto& entry : added)
             addLine(entry);
     }
-    if (!save(text))
-        return false;
+    try {
+        replaceWholeFile(m_path, text);
+    } catch (const FileError&) {
+        throw failed;
+    }
     index(text);
-    return true;
 }
 
 std::vector<std::pair<std::string, std::string>> Profile::entries(const std::string& section) const {
@@ -219,27 +214,6 @@ std::vector<std::pair<std::string, std::string>> Profile::entries(const std::str
             result.emplace_back(*k, valueOf(line(i)));
     }
     return result;
-}
-
-bool Profile::save(const std::string& text) const {
-    // Created exclusively: a link planted under the temporary's name is never written through.
-    std::string temporary = m_path + ".tmp" + std::to_string(::getpid());
-    bool created = false;
-    try {
-        File out = File::createNew(temporary);
-        created = true;
-        out.writeAll(text);
-        out.close();
-    } catch (const FileError&) {
-        if (created)
-            std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), m_path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace platform

@@ -32,11 +32,12 @@ public:
     // beyond 64 bits gives fallback.
     std::int64_t readInteger(const std::string& section, const std::string& key, std::int64_t fallback) const;
     // Sets the key and writes the whole file at once (a new file renamed over the old one),
-    // lines ending in CRLF; false when the file cannot be written, or when it exists
-    // but could not be read whole, so that it is never replaced by what little was read.
-    bool write(const std::string& section, const std::string& key, const std::string& value);
+    // lines ending in CRLF. Throws UserError "Impossible d'écrire dans <path>" when the
+    // file cannot be written, or when it exists but could not be read whole, so that it
+    // is never replaced by what little was read.
+    void write(const std::string& section, const std::string& key, const std::string& value);
     // Sets every key in order with one write of the file.
-    bool write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
+    void write(const std::string& section, const std::vector<std::pair<std::string, std::string>>& entries);
 
     const std::string& path() const { return m_path; }
 
@@ -52,7 +53,6 @@ private:
 
     void index(std::string_view text);
     std::string_view line(std::size_t i) const { return {m_text.data() + m_lines[i].begin, m_lines[i].size}; }
-    bool save(const std::string& text) const;
 
     std::string m_path;
     std::string m_text;

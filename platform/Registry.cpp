@@ -1,16 +1,17 @@
 #include "Registry.h"
 
+#include "FileError.h"
+#include "Paths.h"
+#include "WholeFile.h"
+#include "XdgFolders.h"
+
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
 namespace platform {
@@ -27,12 +28,6 @@ const char* rootFileName(RegistryRoot root) {
     case RegistryRoot::DynData: return "HKEY_DYN_DATA";
     }
     return "HKEY_UNKNOWN";
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 std::vector<std::string> components(const std::string& keyPath) {
@@ -62,7 +57,7 @@ struct Key {
     std::vector<Key> subkeys;
 
     Key* child(const std::string& childName) {
-        auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const Key& k) { return sameName(k.name, childName); });
+        auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const Key& k) { return equalsNoCase(k.name, childName); });
         return it == subkeys.end() ? nullptr : &*it;
     }
     Key* find(const std::vector<std::string>& path) {
@@ -238,17 +233,24 @@ struct RootText {
     }
 };
 
-// Locks the root's lock file for the life of the object.
+// Locks the root's lock file for the life of the object. A reader goes on
+// without the lock when there is none to take; a writer never does: it throws FileError.
 class RootLock {
 public:
     RootLock(const std::string& file, bool exclusive) {
-        m_fd = ::open((file + ".lock").c_str(), exclusive ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0644);
+        const std::string lockFile = file + ".lock";
+        m_fd = ::open(lockFile.c_str(), exclusive ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0644);
+        if (m_fd < 0 && exclusive)
+            throwFileError(errno, lockFile);
         if (m_fd < 0)
             return;
         while (::flock(m_fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
             if (errno != EINTR) {
+                const int err = errno;
                 ::close(m_fd);
                 m_fd = -1;
+                if (exclusive)
+                    throwFileError(err, lockFile);
                 return;
             }
         }
@@ -259,7 +261,6 @@ public:
     }
     RootLock(const RootLock&) = delete;
     RootLock& operator=(const RootLock&) = delete;
-    bool held() const { return m_fd >= 0; }
 
 private:
     int m_fd = -1;
@@ -289,39 +290,6 @@ std::optional<RootText> load(const std::string& file) {
     }
     ::close(fd);
     return RootText::parse(text);
-}
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        auto n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-bool save(const std::string& file, const RootText& root) {
-    const std::string text = root.text();
-    std::string temporary = file + ".new";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll(fd, text) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    std::string folder = file.substr(0, file.rfind('/'));
-    if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
 }
 
 bool makeFolders(const std::string& folder) {
@@ -358,18 +326,7 @@ std::optional<Key> readRoot(const std::string& file) {
 } // namespace
 
 std::string registryFolder() {
-    std::string base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* pw = ::getpwuid(::getuid());
-            home = pw ? pw->pw_dir : "/";
-        }
-        base = std::string(home) + "/.config";
-    }
-    return base + "/kerf/registry";
+    return configHome() + "/kerf/registry";
 }
 
 Registry::Registry(RegistryRoot root) : m_file(registryFolder() + "/" + rootFileName(root) + ".txt") {}
@@ -380,7 +337,7 @@ std::optional<RegistryValue> Registry::value(const std::string& keyPath, const s
     if (!key)
         return std::nullopt;
     for (const auto& stored : key->values)
-        if (sameName(stored.name, name))
+        if (equalsNoCase(stored.name, name))
             return stored.value;
     return std::nullopt;
 }
@@ -408,22 +365,26 @@ std::vector<std::string> Registry::valueNames(const std::string& keyPath) const 
     return names;
 }
 
-RegistryWrite Registry::setValue(const std::string& keyPath, const std::string& name, const RegistryValue& value) {
+void Registry::setValue(const std::string& keyPath, const std::string& name, const RegistryValue& value) {
     m_setAside.clear();
+    const UserError keyNotCreated("Echec à la création de la clé " + keyPath);
     auto path = components(keyPath);
     if (path.empty() || !makeFolders(m_file.substr(0, m_file.rfind('/'))))
-        return RegistryWrite::KeyNotCreated;
-    RootLock lock(m_file, true);
-    if (!lock.held())
-        return RegistryWrite::KeyNotCreated;
-    auto root = load(m_file);
+        throw keyNotCreated;
+    std::optional<RootLock> lock;
+    std::optional<RootText> root;
+    try {
+        lock.emplace(m_file, true);
+        root = load(m_file);
+    } catch (const FileError&) {
+    }
     if (!root)
-        return RegistryWrite::KeyNotCreated;
+        throw keyNotCreated;
     std::string aside;
     if (root->unparseable) {
         aside = setAside(m_file);
         if (aside.empty())
-            return RegistryWrite::KeyNotCreated;
+            throw keyNotCreated;
         root = freshRoot(m_file);
     }
     std::size_t known = 0;
@@ -442,7 +403,7 @@ RegistryWrite Registry::setValue(const std::string& keyPath, const std::string& 
             added.push_back(headerLine(storedPath));
     }
     auto it = std::find_if(key.values.begin(), key.values.end(),
-                           [&](const StoredValue& stored) { return sameName(stored.name, name); });
+                           [&](const StoredValue& stored) { return equalsNoCase(stored.name, name); });
     // A value keeps the name it was first written with.
     const std::string line = valueLine(it != key.values.end() ? it->name : name, value);
     if (it != key.values.end()) {
@@ -455,13 +416,19 @@ RegistryWrite Registry::setValue(const std::string& keyPath, const std::string& 
         added.push_back(line);
         root->insert(root->lines.size(), added);
     }
-    if (!save(m_file, *root)) {
+    try {
+        replaceWholeFile(m_file, root->text());
+    } catch (const FileError&) {
         if (!aside.empty())
             ::unlink(aside.c_str());
-        return known < path.size() ? RegistryWrite::KeyNotCreated : RegistryWrite::ValueNotStored;
+        if (known < path.size())
+            throw keyNotCreated;
+        throw UserError("Echec à la définition des données pour '" + name + "'");
     }
     m_setAside = aside;
-    return aside.empty() ? RegistryWrite::Done : RegistryWrite::DoneRootSetAside;
+    if (!aside.empty())
+        throw UserError("Le fichier " + m_file + " était illisible : il est conservé sous le nom " + aside +
+                        " et un nouveau fichier le remplace.");
 }
 
 bool Registry::eraseKey(const std::string& keyPath) {
@@ -471,8 +438,6 @@ bool Registry::eraseKey(const std::string& keyPath) {
     std::string last = path.back();
     path.pop_back();
     RootLock lock(m_file, true);
-    if (!lock.held())
-        return false;
     auto root = load(m_file);
     Key* parent = root ? root->tree.find(path) : nullptr;
     Key* key = parent ? parent->child(last) : nullptr;
@@ -483,7 +448,8 @@ bool Registry::eraseKey(const std::string& keyPath) {
     std::vector<std::size_t> lines;
     key->collectLines(lines);
     root->erase(std::move(lines));
-    return save(m_file, *root);
+    replaceWholeFile(m_file, root->text());
+    return true;
 }
 
 } // namespace platform

@@ -22,10 +22,6 @@ struct RegistryValue {
     bool operator==(const RegistryValue&) const = default;
 };
 
-// DoneRootSetAside: the value is stored in a new root, the file of the old one
-// could not be parsed and is kept under Registry::setAsideFile().
-enum class RegistryWrite { Done, DoneRootSetAside, KeyNotCreated, ValueNotStored };
-
 // An emulated registry root: keys holding typed values, the empty value name
 // standing for the key's default value, key and value names matched without
 // regard to case. A key path is relative to the root, "\"-separated; a leading
@@ -48,10 +44,14 @@ public:
     std::vector<std::string> subkeyNames(const std::string& keyPath) const;
     std::vector<std::string> valueNames(const std::string& keyPath) const;
 
-    // Creates every missing key on the path, then stores the value.
-    RegistryWrite setValue(const std::string& keyPath, const std::string& name, const RegistryValue& value);
-    // Deletes the key with all its subkeys, depth first; false when it was absent
-    // or the root could not be rewritten.
+    // Creates every missing key on the path, then stores the value. Throws UserError
+    // "Echec à la création de la clé <path>" when a key cannot be made, or "Echec à la
+    // définition des données pour '<name>'" when the value cannot be stored. When the
+    // root's file could not be parsed, the value is stored in a new root, the old file
+    // is kept under setAsideFile() and the UserError that says so is thrown after.
+    void setValue(const std::string& keyPath, const std::string& name, const RegistryValue& value);
+    // Deletes the key with all its subkeys, depth first; false when it is absent or
+    // its root cannot be read. Throws FileError when the root cannot be rewritten.
     bool eraseKey(const std::string& keyPath);
 
     const std::string& file() const { return m_file; }

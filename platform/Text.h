@@ -13,6 +13,8 @@ std::string foreignToUtf8(const std::string& text);
 // surrogate becomes U+FFFD and an odd last byte is dropped.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 std::string trimmed(std::string_view text);
+// ASCII letters lowered, every other byte kept: keys matched without regard to case.
+std::string lowerCase(std::string text);
 
 // True when the text holds a NUL, another control character of either range
 // or DEL: no file name the programs use is made of such characters.

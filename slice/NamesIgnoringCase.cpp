@@ -7,19 +7,8 @@
 #include "platform/Text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace slice {
-
-namespace {
-
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-} // namespace
 
 std::string NamesIgnoringCase::find(const std::string& path) {
     if (platform::fileExists(path))
@@ -28,11 +17,11 @@ std::string NamesIgnoringCase::find(const std::string& path) {
     if (!m_listed || folder != m_folder) {
         m_byLowerName.clear();
         for (std::string& name : platform::namesIn(folder))
-            m_byLowerName[lowerCase(name)].push_back(std::move(name));
+            m_byLowerName[platform::lowerCase(name)].push_back(std::move(name));
         m_folder = folder;
         m_listed = true;
     }
-    const auto it = m_byLowerName.find(lowerCase(platform::fileNameOf(path)));
+    const auto it = m_byLowerName.find(platform::lowerCase(platform::fileNameOf(path)));
     if (it == m_byLowerName.end())
         return path;
     std::vector<std::string> names = it->second;

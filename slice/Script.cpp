@@ -5,8 +5,8 @@
 #include "SliceSet.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -20,23 +20,17 @@ constexpr const char* kSection = "Kerf";
 constexpr const char* kSliceBytesKey = "TailleTranche";
 constexpr const char* kWholeKey = "Empreinte";
 
-std::string lowerCase(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The section's keys by lower-case name, the first of a name winning as in any
 // profile read. One map, so that thousands of slices cost one pass over the script.
 class Keys {
 public:
     explicit Keys(const platform::Profile& profile) {
         for (auto& [key, value] : profile.entries(kSection))
-            m_values.emplace(lowerCase(key), std::move(value));
+            m_values.emplace(platform::lowerCase(key), std::move(value));
     }
 
     const std::string* find(const std::string& key) const {
-        auto it = m_values.find(lowerCase(key));
+        auto it = m_values.find(platform::lowerCase(key));
         return it == m_values.end() ? nullptr : &it->second;
     }
 
@@ -66,7 +60,7 @@ std::optional<std::string> readDigest(const Keys& keys, const std::string& key, 
         problems.push_back(damagedKey(key));
         return std::nullopt;
     }
-    return text->substr(0, 9) + lowerCase(text->substr(9));
+    return text->substr(0, 9) + platform::lowerCase(text->substr(9));
 }
 
 
@@ -120,8 +114,7 @@ void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceS
         {"NomOriginal", target}, {"TailleOriginale", std::to_string(sourceSize)}, {"Tranches", std::to_string(sliceCount)}};
     for (auto& entry : fingerprintEntries(prints))
         entries.push_back(std::move(entry));
-    if (!profile.write(kSection, entries))
-        throw platform::UserError("Impossible d'écrire dans " + scriptPath);
+    profile.write(kSection, entries);
     host.log(scriptPath);
 }
 

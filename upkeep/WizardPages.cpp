@@ -3,10 +3,10 @@
 #include "Pictures.h"
 #include "UpdateWizard.h"
 #include "ui_UpdateWizard.h"
+#include "widgets/ProgressScale.h"
 
 #include <QScreen>
 
-#include <limits>
 
 namespace upkeep {
 
@@ -177,10 +177,7 @@ void UpdateWizard::showProgress() {
         m_ui->downloadProgress->setRange(0, 0);
         return;
     }
-    // The bar counts in int; large sizes are shown in coarser units.
-    int shift = 0;
-    while ((announced >> shift) > std::numeric_limits<int>::max())
-        ++shift;
+    const int shift = widgets::progressShift(announced);
     if (announced != received)
         m_ui->downloadProgress->setRange(0, static_cast<int>(announced >> shift));
     m_ui->downloadProgress->setValue(static_cast<int>(std::min(received, announced) >> shift));

@@ -1,17 +1,18 @@
 #include "WorkFolder.h"
 
+#include "platform/XdgFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace upkeep {
 
 std::string workFolderFor(const std::string& programFolder) {
     if (QFileInfo(QString::fromStdString(programFolder)).isWritable())
         return programFolder;
-    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/kerf/";
-    QDir().mkpath(cache);
-    return cache.toStdString();
+    const std::string cache = platform::cacheHome() + "/kerf/";
+    QDir().mkpath(QString::fromStdString(cache));
+    return cache;
 }
 
 } // namespace upkeep

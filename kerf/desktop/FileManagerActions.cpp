@@ -3,7 +3,7 @@
 #include "DesktopEntry.h"
 #include "MadeFiles.h"
 #include "ThunarActions.h"
-#include "XdgFolders.h"
+#include "platform/XdgFolders.h"
 #include "platform/FileError.h"
 
 #include <fstream>
@@ -30,7 +30,7 @@ std::string launcherScript(const std::string& programPath) {
 // Without a uca.xml of the user's own, Thunar reads the system's: ours starts
 // from it so that its actions stay on the menu.
 std::string thunarStartingText() {
-    for (const auto& dir : configDirs())
+    for (const auto& dir : platform::configDirs())
         if (auto text = readFile(dir + "/Thunar/uca.xml"))
             return *text;
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n";
@@ -66,27 +66,27 @@ void removeThunarAction() {
 } // namespace
 
 std::string dolphinServiceMenuPath() {
-    return dataHome() + "/kio/servicemenus/kerf-utiliser.desktop";
+    return platform::dataHome() + "/kio/servicemenus/kerf-utiliser.desktop";
 }
 
 std::string nemoActionPath() {
-    return dataHome() + "/nemo/actions/kerf-utiliser.nemo_action";
+    return platform::dataHome() + "/nemo/actions/kerf-utiliser.nemo_action";
 }
 
 std::string nemoLauncherPath() {
-    return dataHome() + "/nemo/actions/kerf-utiliser.sh";
+    return platform::dataHome() + "/nemo/actions/kerf-utiliser.sh";
 }
 
 std::string thunarActionsPath() {
-    return configHome() + "/Thunar/uca.xml";
+    return platform::configHome() + "/Thunar/uca.xml";
 }
 
 std::string nautilusScriptPath() {
-    return dataHome() + "/nautilus/scripts/Utiliser Kerf";
+    return platform::dataHome() + "/nautilus/scripts/Utiliser Kerf";
 }
 
 std::string cajaScriptPath() {
-    return configHome() + "/caja/scripts/Utiliser Kerf";
+    return platform::configHome() + "/caja/scripts/Utiliser Kerf";
 }
 
 void installFileManagerActions(const std::string& programPath) {

@@ -3,7 +3,7 @@
 #include "DesktopEntry.h"
 #include "MadeFiles.h"
 #include "MimeDefaults.h"
-#include "XdgFolders.h"
+#include "platform/XdgFolders.h"
 #include "platform/FileError.h"
 
 namespace kerf {
@@ -11,11 +11,11 @@ namespace kerf {
 namespace {
 
 std::string applicationsFolder() {
-    return dataHome() + "/applications";
+    return platform::dataHome() + "/applications";
 }
 
 std::string mimeFolder() {
-    return dataHome() + "/mime";
+    return platform::dataHome() + "/mime";
 }
 
 const char* kMimePackage = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -40,7 +40,7 @@ std::string scriptMimePackagePath() {
 }
 
 std::string scriptIconPath() {
-    return dataHome() + "/icons/hicolor/48x48/mimetypes/application-x-kerf-script.png";
+    return platform::dataHome() + "/icons/hicolor/48x48/mimetypes/application-x-kerf-script.png";
 }
 
 void installScriptTypeEntries(const std::string& programPath, const std::string& iconPng) {

@@ -1,12 +1,12 @@
 #include "MadeFiles.h"
 
-#include "XdgFolders.h"
+#include "platform/XdgFolders.h"
 #include "platform/FileError.h"
+#include "platform/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace kerf {
 namespace {
 
 std::string recordPath() {
-    return configHome() + "/kerf/made-files.txt";
+    return platform::configHome() + "/kerf/made-files.txt";
 }
 
 std::set<std::string> loadRecord() {
@@ -42,10 +42,12 @@ void saveRecord(const std::set<std::string>& paths) {
     std::string text;
     for (const auto& path : paths)
         text += path + '\n';
-    QSaveFile file(QString::fromStdString(recordPath()));
-    if (QDir().mkpath(QString::fromStdString(configHome() + "/kerf")) && file.open(QIODevice::WriteOnly) &&
-        file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()))
-        file.commit();
+    if (!QDir().mkpath(QString::fromStdString(platform::configHome() + "/kerf")))
+        return;
+    try {
+        platform::replaceWholeFile(recordPath(), text);
+    } catch (const platform::FileError&) {
+    }
 }
 
 bool exists(const std::string& path) {
@@ -93,14 +95,16 @@ void writeMadeFile(const std::string& path, const std::string& text, bool execut
     const bool isNew = !exists(path);
 
     const QString name = QString::fromStdString(path);
-    QSaveFile file(name);
-    const bool foldersMade = QDir().mkpath(QFileInfo(name).absolutePath());
+    bool ok = QDir().mkpath(QFileInfo(name).absolutePath());
     for (const auto& folder : missing)
         if (exists(folder))
             record.insert(folder);
-    bool ok = foldersMade && file.open(QIODevice::WriteOnly) &&
-              file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size()) &&
-              file.commit();
+    try {
+        if (ok)
+            platform::replaceWholeFile(path, text);
+    } catch (const platform::FileError&) {
+        ok = false;
+    }
     if (ok && executable)
         ok = QFile::setPermissions(name, QFile::permissions(name) | QFile::ExeOwner | QFile::ExeGroup |
                                              QFile::ExeOther);

@@ -1,7 +1,8 @@
 #include "MimeDefaults.h"
 
 #include "MadeFiles.h"
-#include "XdgFolders.h"
+#include "platform/Text.h"
+#include "platform/XdgFolders.h"
 
 #include <algorithm>
 #include <fstream>
@@ -13,14 +14,9 @@ namespace kerf {
 
 namespace {
 
-const std::string kSection = "[Default Applications]";
+using platform::trimmed;
 
-std::string trimmed(const std::string& text) {
-    auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
+const std::string kSection = "[Default Applications]";
 
 bool isSectionHeader(const std::string& line) {
     auto t = trimmed(line);
@@ -88,7 +84,7 @@ struct MimeApps {
 } // namespace
 
 std::string mimeAppsPath() {
-    return configHome() + "/mimeapps.list";
+    return platform::configHome() + "/mimeapps.list";
 }
 
 void setDefaultApplication(const std::string& mimeType, const std::string& desktopId) {

@@ -16,23 +16,15 @@ std::string registryReadText(RegistryRoot root, const std::string& keyPath, cons
 
 void registryWriteText(RegistryRoot root, const std::string& keyPath, const std::string& name,
                        const std::string& text) {
-    platform::Registry registry(root);
-    switch (registry.setValue(keyPath, name, platform::RegistryValue::string(text))) {
-    case platform::RegistryWrite::Done:
-        return;
-    case platform::RegistryWrite::DoneRootSetAside:
-        throw platform::UserError("Le fichier " + registry.file() +
-                                  " était illisible : il est conservé sous le nom " +
-                                  registry.setAsideFile() + " et un nouveau fichier le remplace.");
-    case platform::RegistryWrite::KeyNotCreated:
-        throw platform::UserError("Echec à la création de la clé " + keyPath);
-    case platform::RegistryWrite::ValueNotStored:
-        throw platform::UserError("Echec à la définition des données pour '" + name + "'");
-    }
+    platform::Registry(root).setValue(keyPath, name, platform::RegistryValue::string(text));
 }
 
 void registryEraseKey(RegistryRoot root, const std::string& keyPath) {
-    platform::Registry(root).eraseKey(keyPath);
+    // Taking Kerf's keys away reports nothing: a key left behind is only clutter.
+    try {
+        platform::Registry(root).eraseKey(keyPath);
+    } catch (const platform::UserError&) {
+    }
 }
 
 bool registryHasValue(RegistryRoot root, const std::string& keyPath, const std::string& name) {

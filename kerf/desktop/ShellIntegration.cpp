@@ -5,7 +5,7 @@
 #include "FreedesktopShell.h"
 #include "MadeFiles.h"
 #include "Settings.h"
-#include "XdgFolders.h"
+#include "platform/XdgFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
@@ -20,7 +20,7 @@ constexpr RegistryRoot kClasses = RegistryRoot::ClassesRoot;
 const char* kShellFolders = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 std::string defaultSendToFolder() {
-    return dataHome() + "/Thunar/sendto/";
+    return platform::dataHome() + "/Thunar/sendto/";
 }
 
 std::string withoutExtension(const std::string& fileName) {

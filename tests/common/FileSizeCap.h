@@ -17,10 +17,11 @@ public:
     FileSizeCap(const FileSizeCap&) = delete;
     FileSizeCap& operator=(const FileSizeCap&) = delete;
 
-    void set(rlim_t bytes) {
+    // False when the cap could not be set.
+    bool set(rlim_t bytes) {
         rlimit limit = m_old;
         limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
 
 private:

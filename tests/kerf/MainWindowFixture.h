@@ -4,6 +4,7 @@
 #include "kerf/Program.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
+#include "tests/common/WholeFile.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -95,10 +96,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    static std::string readFile(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    static std::string readFile(const std::filesystem::path& path) { return testsupport::readWholeFile(path); }
 
     // A file of the given size whose bytes are not all alike.
     static std::string pattern(std::size_t size) {

@@ -2,6 +2,7 @@
 #include "kerf/desktop/Settings.h"
 #include "kerf/desktop/ShellIntegration.h"
 #include "platform/FileSystem.h"
+#include "tests/common/FileSizeCap.h"
 #include "widgets/MessageBoxes.h"
 
 #include "TestApp.h"
@@ -13,9 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 
-#include <csignal>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -282,14 +281,11 @@ TEST_F(OptionsDialogTest, AFailedWriteAfterTheCloseStepClosesTheDialog) {
 
     form.show();
     tick(form, "..xxx.xxxx");
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small{static_cast<rlim_t>(limit), saved.rlim_max};
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    form.onOk();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    {
+        testsupport::FileSizeCap cap;
+        ASSERT_TRUE(cap.set(static_cast<rlim_t>(limit)));
+        form.onOk();
+    }
 
     ASSERT_EQ(MessageBoxes::shown().size(), 1u);
     EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(),

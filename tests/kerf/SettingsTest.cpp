@@ -61,13 +61,12 @@ TEST_F(SettingsTest, TextOperationsOnBothRoots) {
 
 TEST_F(SettingsTest, FailuresCarryTheirFrenchTexts) {
     platform::Registry user(RegistryRoot::CurrentUser);
-    ASSERT_EQ(user.setValue(kerf::kSettingsKey, "Position", platform::RegistryValue::dword(1)),
-              platform::RegistryWrite::Done);
+    ASSERT_NO_THROW(user.setValue(kerf::kSettingsKey, "Position", platform::RegistryValue::dword(1)));
     EXPECT_EQ(errorOf([] { kerf::readSetting("position"); }), "Type de données incorrect pour 'position'");
     EXPECT_EQ(kerf::readSetting("Bat"), "None");
 
     // The new root file cannot be made: a folder stands in its place.
-    auto blocker = m_home / ".config/kerf/registry/HKEY_CURRENT_USER.txt.new";
+    auto blocker = m_home / (".config/kerf/registry/HKEY_CURRENT_USER.txt.tmp" + std::to_string(::getpid()));
     fs::create_directories(blocker / "x");
     EXPECT_EQ(errorOf([] { kerf::writeSetting("Del", "Ok"); }), "Echec à la définition des données pour 'Del'");
     EXPECT_EQ(errorOf([] { kerf::registryWriteText(RegistryRoot::CurrentUser, "Software\\Autre", "", "x"); }),

@@ -9,6 +9,7 @@
 #include "platform/FileError.h"
 
 #include "TestApp.h"
+#include "tests/common/WholeFile.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,11 +26,6 @@ namespace fs = std::filesystem;
 using kerf::RegistryRoot;
 
 namespace {
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 void spit(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
@@ -90,7 +86,7 @@ protected:
             return std::nullopt;
         for (int i = 0; i < 200 && !fs::exists(m_home / "arguments.txt"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        return slurp(m_home / "arguments.txt");
+        return testsupport::readWholeFile(m_home / "arguments.txt");
     }
 
     fs::path m_home;
@@ -104,7 +100,7 @@ const char* kUserThunarActions = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a
 
 // The action names of a uca.xml, which must parse as XML.
 std::vector<std::string> thunarActionNames(const fs::path& file) {
-    QXmlStreamReader xml(QString::fromStdString(slurp(file)));
+    QXmlStreamReader xml(QString::fromStdString(testsupport::readWholeFile(file)));
     std::vector<std::string> names;
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("name"))
@@ -136,13 +132,13 @@ TEST_F(ShellIntegrationTest, ContextVerbIsEachFileManagersMenuItem) {
                         line.contains("\"all\" is an unregistered media type"))
                 << line.toStdString();
     }
-    const std::string serviceMenu = slurp(kerf::dolphinServiceMenuPath());
+    const std::string serviceMenu = testsupport::readWholeFile(kerf::dolphinServiceMenuPath());
     EXPECT_NE(serviceMenu.find("\nMimeType=all/allfiles;\n"), std::string::npos) << serviceMenu;
     EXPECT_NE(serviceMenu.find("\n[Desktop Action utiliserKerf]\nName=&Utiliser Kerf\nExec="),
               std::string::npos);
 
     EXPECT_EQ(
-        slurp(kerf::nemoActionPath()),
+        testsupport::readWholeFile(kerf::nemoActionPath()),
         "[Nemo Action]\nName=Utiliser Kerf\nComment=Découper ce fichier, ou le regrouper depuis son script\n"
         "Exec='" +
             kerf::nemoLauncherPath() + "' %F\nSelection=s\nExtensions=nodirs;\nQuote=double\n");
@@ -155,7 +151,7 @@ TEST_F(ShellIntegrationTest, ContextVerbIsEachFileManagersMenuItem) {
         EXPECT_TRUE((fs::status(script).permissions() & fs::perms::owner_exec) != fs::perms::none) << script;
         fs::remove(m_home / "arguments.txt");
         QProcess::execute(QString::fromStdString(script), {"mon film.avi"});
-        EXPECT_EQ(slurp(m_home / "arguments.txt"), "mon film.avi\n") << script;
+        EXPECT_EQ(testsupport::readWholeFile(m_home / "arguments.txt"), "mon film.avi\n") << script;
     }
 
     kerf::unregisterContextVerb();
@@ -166,7 +162,7 @@ TEST_F(ShellIntegrationTest, ContextVerbIsEachFileManagersMenuItem) {
     for (const auto& made : {kerf::dolphinServiceMenuPath(), kerf::nemoActionPath(), kerf::nemoLauncherPath(),
                              kerf::nautilusScriptPath(), kerf::cajaScriptPath()})
         EXPECT_FALSE(fs::exists(made)) << made;
-    EXPECT_EQ(slurp(kerf::thunarActionsPath()), kUserThunarActions);
+    EXPECT_EQ(testsupport::readWholeFile(kerf::thunarActionsPath()), kUserThunarActions);
 
     kerf::unregisterContextVerb();
     EXPECT_EQ(classesDefault("Unknown\\shell"), "");
@@ -211,18 +207,18 @@ TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
     for (const auto& [key, text] : entries)
         EXPECT_EQ(classesDefault(key), text) << key;
     EXPECT_TRUE(kerf::scriptTypeRegistered());
-    EXPECT_NE(slurp(kerf::scriptMimePackagePath()).find("<glob pattern=\"*.d\""), std::string::npos);
+    EXPECT_NE(testsupport::readWholeFile(kerf::scriptMimePackagePath()).find("<glob pattern=\"*.d\""), std::string::npos);
     EXPECT_TRUE(QPixmap(QString::fromStdString(kerf::scriptIconPath())).width() == 48);
-    const std::string entry = slurp(kerf::scriptTypeEntryPath());
+    const std::string entry = testsupport::readWholeFile(kerf::scriptTypeEntryPath());
     EXPECT_NE(entry.find("\nExec=\"/opt/Mes Programmes/kerf.exe\" %f\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nMimeType=application/x-kerf-script;\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=" + kerf::scriptIconPath() + "\n"), std::string::npos) << entry;
     expectValid(kerf::scriptTypeEntryPath());
-    EXPECT_EQ(slurp(kerf::mimeAppsPath()), "[Default Applications]\ntext/plain=gedit.desktop;\n"
+    EXPECT_EQ(testsupport::readWholeFile(kerf::mimeAppsPath()), "[Default Applications]\ntext/plain=gedit.desktop;\n"
                                            "application/x-kerf-script=kerf-script.desktop;\n\n"
                                            "[Added Associations]\napplication/x-kerf-script=vim.desktop;\n");
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
-        EXPECT_NE(slurp(m_data / "mime/globs2").find("application/x-kerf-script:*.d"), std::string::npos);
+        EXPECT_NE(testsupport::readWholeFile(m_data / "mime/globs2").find("application/x-kerf-script:*.d"), std::string::npos);
     }
 
     // Values other than the default go with the key.
@@ -235,7 +231,7 @@ TEST_F(ShellIntegrationTest, ScriptTypeOnThenOffTakesAwayExactlyWhatItMade) {
          {kerf::scriptMimePackagePath(), kerf::scriptIconPath(), kerf::scriptTypeEntryPath()})
         EXPECT_FALSE(fs::exists(made)) << made;
     EXPECT_FALSE(fs::exists(m_data / "mime")) << "a database of no package";
-    EXPECT_EQ(slurp(kerf::mimeAppsPath()), mimeApps);
+    EXPECT_EQ(testsupport::readWholeFile(kerf::mimeAppsPath()), mimeApps);
 
     kerf::unregisterScriptType();
 }
@@ -273,18 +269,18 @@ TEST_F(ShellIntegrationTest, DefaultApplicationsKeepOtherProgramsChoices) {
         if (*row.before)
             spit(kerf::mimeAppsPath(), row.before);
         kerf::setDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
-        EXPECT_EQ(slurp(kerf::mimeAppsPath()), row.afterSet) << row.before;
+        EXPECT_EQ(testsupport::readWholeFile(kerf::mimeAppsPath()), row.afterSet) << row.before;
         kerf::removeDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
         EXPECT_EQ(fs::exists(kerf::mimeAppsPath()), row.afterRemove != nullptr) << row.before;
         if (row.afterRemove) {
-            EXPECT_EQ(slurp(kerf::mimeAppsPath()), row.afterRemove) << row.before;
+            EXPECT_EQ(testsupport::readWholeFile(kerf::mimeAppsPath()), row.afterRemove) << row.before;
         }
     }
     // A default that names someone else's entry too loses only ours.
     spit(kerf::mimeAppsPath(),
          "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;b.desktop;\n");
     kerf::removeDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
-    EXPECT_EQ(slurp(kerf::mimeAppsPath()), "[Default Applications]\napplication/x-kerf-script=b.desktop;\n");
+    EXPECT_EQ(testsupport::readWholeFile(kerf::mimeAppsPath()), "[Default Applications]\napplication/x-kerf-script=b.desktop;\n");
 }
 
 TEST_F(ShellIntegrationTest, SendToLinkGoesToTheShellFoldersValueOrTheFileManagersSendToFolder) {
@@ -298,7 +294,7 @@ TEST_F(ShellIntegrationTest, SendToLinkGoesToTheShellFoldersValueOrTheFileManage
     kerf::addSendToLink(sendToProgram);
     EXPECT_TRUE(kerf::sendToLinkExists(sendToProgram));
     // The link starts the file that is there, whatever the case of the fixed name.
-    EXPECT_EQ(slurp(m_data / "Thunar/sendto/Kerf.desktop"),
+    EXPECT_EQ(testsupport::readWholeFile(m_data / "Thunar/sendto/Kerf.desktop"),
               "[Desktop Entry]\nType=Application\nVersion=1.0\nName=Kerf\nExec=\"" + m_home.string() +
                   "/Mes Programmes \\\\$HOME \\\\`id\\\\` l'été/kerf.exe\" %F\nPath=" + folder +
                   "\nTerminal=false\n");
@@ -404,7 +400,7 @@ std::map<std::string, std::string> treeSnapshot(const fs::path& top) {
         if (name.rfind(".config/kerf", 0) == 0)
             continue;
         const auto mode = std::to_string(static_cast<int>(entry.symlink_status().permissions()));
-        tree[name] = entry.is_directory() ? "folder " + mode : mode + ' ' + slurp(entry.path());
+        tree[name] = entry.is_directory() ? "folder " + mode : mode + ' ' + testsupport::readWholeFile(entry.path());
     }
     return tree;
 }
@@ -496,7 +492,7 @@ TEST_F(ShellIntegrationTest, EntriesWorkFromAFolderWithPercentQuotesAndAccents) 
     }
     fs::remove(m_home / "arguments.txt");
     QProcess::execute(QString::fromStdString(kerf::nautilusScriptPath()), {chosen});
-    EXPECT_EQ(slurp(m_home / "arguments.txt"), chosen.toStdString() + "\n");
+    EXPECT_EQ(testsupport::readWholeFile(m_home / "arguments.txt"), chosen.toStdString() + "\n");
 }
 
 } // namespace

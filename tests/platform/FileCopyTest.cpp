@@ -1,6 +1,8 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "tests/common/FileSizeCap.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string tempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kerf-copy-XXXXXX").string();
-    return ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
-}
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Data, then a hole, then data, then a hole up to the end.
 std::string makeSparse(const std::string& path) {
@@ -38,7 +30,8 @@ std::string makeSparse(const std::string& path) {
 }
 
 TEST(FileCopy, MovesEveryByteWhateverTheTargetAndKeepsHoles) {
-    const std::string dir = tempFolder();
+    const testsupport::TempFolder folder("kerf-copy");
+    const std::string dir = folder.path();
     const std::string expected = makeSparse(dir + "sparse");
     struct Row {
         const char* name;
@@ -57,18 +50,18 @@ TEST(FileCopy, MovesEveryByteWhateverTheTargetAndKeepsHoles) {
         }
         out.close();
         EXPECT_EQ(total, static_cast<std::int64_t>(expected.size())) << row.name;
-        EXPECT_TRUE(slurp(target) == expected) << row.name;
+        EXPECT_TRUE(testsupport::readWholeFile(target) == expected) << row.name;
         struct stat st {};
         ::stat(target.c_str(), &st);
         if (!row.append) {
             EXPECT_LT(st.st_blocks * 512, 4 << 20) << row.name;
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 TEST(FileCopy, AFullTargetRaisesDiskFull) {
-    const std::string dir = tempFolder();
+    const testsupport::TempFolder folder("kerf-copy");
+    const std::string dir = folder.path();
     std::ofstream(dir + "data", std::ios::binary) << std::string(100000, 'd');
     auto in = platform::File::openRead(dir + "data");
     auto out = platform::File::create(dir + "copy");
@@ -82,7 +75,6 @@ TEST(FileCopy, AFullTargetRaisesDiskFull) {
     } catch (const platform::FileError& e) {
         EXPECT_EQ(e.code(), 101);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "tests/common/FileSizeCap.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,33 +41,29 @@ TEST(FileSystem, AbsolutePathResolvesAgainstTheCurrentFolder) {
 }
 
 TEST(FileSystem, ReadOnlyIsUndoneAndCopiesNeverOverwriteTheirSource) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kerf-fs-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::string dir = pattern + "/";
+    const testsupport::TempFolder folder("kerf-fs");
+    ASSERT_FALSE(folder.path().empty());
+    const std::string dir = folder.path();
     std::ofstream(dir + "a", std::ios::binary) << "contenu";
     ::chmod((dir + "a").c_str(), 0444);
     EXPECT_TRUE(platform::isReadOnly(dir + "a"));
     EXPECT_FALSE(platform::isReadOnly(dir));
 
-    EXPECT_TRUE(platform::copyFile(dir + "a", dir + "b"));
+    EXPECT_NO_THROW(platform::copyFile(dir + "a", dir + "b"));
     EXPECT_TRUE(platform::isReadOnly(dir + "b")) << "the copy keeps the source's permissions";
-    EXPECT_FALSE(platform::copyFile(dir + "a", dir + "a"));
+    EXPECT_THROW(platform::copyFile(dir + "a", dir + "a"), platform::FileError);
     ::symlink((dir + "a").c_str(), (dir + "link").c_str());
-    EXPECT_FALSE(platform::copyFile(dir + "a", dir + "link"));
-    EXPECT_FALSE(platform::copyFile(dir + "absent", dir + "c"));
-    EXPECT_FALSE(platform::copyFile(dir, dir + "c"));
+    EXPECT_THROW(platform::copyFile(dir + "a", dir + "link"), platform::FileError);
+    EXPECT_THROW(platform::copyFile(dir + "absent", dir + "c"), platform::FileError);
+    EXPECT_THROW(platform::copyFile(dir, dir + "c"), platform::FileError);
 
     // A copy that fills the disk leaves no half file behind.
     std::ofstream(dir + "big", std::ios::binary) << std::string(100000, 'b');
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit cap = old;
-    cap.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &cap);
-    const bool copied = platform::copyFile(dir + "big", dir + "c");
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    EXPECT_FALSE(copied);
+    {
+        testsupport::FileSizeCap cap;
+        cap.set(4096);
+        EXPECT_THROW(platform::copyFile(dir + "big", dir + "c"), platform::FileError);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir + "c"));
 
     platform::unprotect(dir + "a");
@@ -74,9 +71,9 @@ TEST(FileSystem, ReadOnlyIsUndoneAndCopiesNeverOverwriteTheirSource) {
     EXPECT_EQ(platform::fileSize(dir + "a"), 7);
     EXPECT_TRUE(platform::fileExists(dir + "a"));
     EXPECT_FALSE(platform::fileExists(dir));
-    EXPECT_TRUE(platform::removeFile(dir + "a"));
-    EXPECT_FALSE(platform::removeFile(dir + "a"));
-    std::filesystem::remove_all(dir);
+    platform::removeFile(dir + "a");
+    EXPECT_FALSE(platform::fileExists(dir + "a"));
+    EXPECT_NO_THROW(platform::removeFile(dir + "a")) << "a file gone already is no failure";
 }
 
 } // namespace

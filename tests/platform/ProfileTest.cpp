@@ -1,4 +1,6 @@
+#include "platform/FileError.h"
 #include "platform/Profile.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +16,14 @@ std::string tempPath(const std::string& name) {
     return (dir / name).string();
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 TEST(Profile, WritesKeysInOrderWithCrlfAndReadsThemBack) {
     auto path = tempPath("order.ini");
     std::filesystem::remove(path);
     platform::Profile p(path);
-    ASSERT_TRUE(p.write("Kerf", "NomOriginal", "/d/film.avi"));
-    ASSERT_TRUE(p.write("Kerf", "TailleOriginale", "3500000"));
-    ASSERT_TRUE(p.write("Kerf", "Tranches", "3"));
-    EXPECT_EQ(slurp(path), "[Kerf]\r\nNomOriginal=/d/film.avi\r\nTailleOriginale=3500000\r\nTranches=3\r\n");
+    ASSERT_NO_THROW(p.write("Kerf", "NomOriginal", "/d/film.avi"));
+    ASSERT_NO_THROW(p.write("Kerf", "TailleOriginale", "3500000"));
+    ASSERT_NO_THROW(p.write("Kerf", "Tranches", "3"));
+    EXPECT_EQ(testsupport::readWholeFile(path), "[Kerf]\r\nNomOriginal=/d/film.avi\r\nTailleOriginale=3500000\r\nTranches=3\r\n");
     platform::Profile again(path);
     EXPECT_EQ(again.readInteger("kerf", "TRANCHES", 0), 3);
 }
@@ -40,7 +37,7 @@ TEST(Profile, FindsKeysByNameWhateverTheirCaseOrderAndNeighbours) {
     EXPECT_EQ(p.readString("Kerf", "NomOriginal", ""), "C:\\Envoi\\\u00e9t\u00e9.avi");
     EXPECT_EQ(p.readInteger("Kerf", "TailleOriginale", -7), -7);
     EXPECT_EQ(p.readString("Kerf", "Absent", "c:\\"), "c:\\");
-    ASSERT_TRUE(p.write("Kerf", "Tranches", "4"));
+    ASSERT_NO_THROW(p.write("Kerf", "Tranches", "4"));
     EXPECT_EQ(platform::Profile(path).readInteger("Autre", "Tranches", 0), 9);
     EXPECT_EQ(platform::Profile(path).readInteger("Kerf", "Tranches", 0), 4);
 }
@@ -58,7 +55,7 @@ TEST(Profile, ReadsLargeSizesAndRefusesAWriteIntoAMissingFolder) {
     std::ofstream(path, std::ios::binary) << "[Kerf]\nTailleOriginale=5368709120\n";
     EXPECT_EQ(platform::Profile(path).readInteger("Kerf", "TailleOriginale", 0), 5368709120LL);
     platform::Profile nowhere(path + "/under-a-file.ini");
-    EXPECT_FALSE(nowhere.write("Kerf", "Tranches", "1"));
+    EXPECT_THROW(nowhere.write("Kerf", "Tranches", "1"), platform::UserError);
 }
 
 // UTF-16 bytes of ASCII text, each unit in the order given.
@@ -126,8 +123,8 @@ TEST(Profile, WritesCrlfLinesOverAFileReadWithOtherLineEnds) {
     const auto path = tempPath("cr.ini");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "; note\r[Kerf] ; c\rNomOriginal=\"a b\"\nTranches=1";
     platform::Profile p(path);
-    ASSERT_TRUE(p.write("Kerf", {{"Tranches", "2"}, {"Empreinte", "x y"}}));
-    EXPECT_EQ(slurp(path), "; note\r\n[Kerf] ; c\r\nNomOriginal=\"a b\"\r\nTranches=2\r\nEmpreinte=x y\r\n");
+    ASSERT_NO_THROW(p.write("Kerf", {{"Tranches", "2"}, {"Empreinte", "x y"}}));
+    EXPECT_EQ(testsupport::readWholeFile(path), "; note\r\n[Kerf] ; c\r\nNomOriginal=\"a b\"\r\nTranches=2\r\nEmpreinte=x y\r\n");
     EXPECT_EQ(p.readString("Kerf", "NomOriginal", ""), "a b");
     EXPECT_EQ(p.readInteger("Kerf", "Tranches", 0), 2);
 }
@@ -145,8 +142,8 @@ TEST(Profile, AFileBeyondTheBoundReadsAsEmptyAndIsNeverReplaced) {
     platform::Profile over(path);
     EXPECT_TRUE(over.oversized());
     EXPECT_FALSE(over.value("Kerf", "Tranches").has_value());
-    EXPECT_FALSE(over.write("Kerf", "Tranches", "4"));
-    EXPECT_EQ(slurp(path), atBound + ";");
+    EXPECT_THROW(over.write("Kerf", "Tranches", "4"), platform::UserError);
+    EXPECT_EQ(testsupport::readWholeFile(path), atBound + ";");
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "platform/FileError.h"
 #include "platform/Registry.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,14 +10,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 using platform::Registry;
 using platform::RegistryRoot;
 using platform::RegistryValue;
-using platform::RegistryWrite;
 
 namespace {
+
+// The French text a failed call throws; empty when it did not fail.
+std::string failure(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const platform::UserError& error) {
+        return error.what();
+    }
+    return {};
+}
 
 // Each test gets its own configuration folder, set before any registry call.
 class RegistryTest : public ::testing::Test {
@@ -32,6 +44,8 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     fs::path folder() const { return m_dir / "config/kerf/registry"; }
+    // The name a rewrite of the root gives its new file before renaming it over the old.
+    fs::path newRootFile() const { return folder() / ("HKEY_CURRENT_USER.txt.tmp" + std::to_string(::getpid())); }
 
     fs::path m_dir;
 };
@@ -53,7 +67,7 @@ TEST_F(RegistryTest, StoresTypedValuesPerRootWithNamesMatchedWhateverTheirCase) 
         {classes, "\\Unknown\\shell", "", RegistryValue::string("")},
     };
     for (const auto& row : writes)
-        ASSERT_EQ(row.root.setValue(row.key, row.name, row.value), RegistryWrite::Done) << row.key;
+        ASSERT_NO_THROW(row.root.setValue(row.key, row.name, row.value)) << row.key;
 
     const Row reads[] = {
         {user, "Software\\Zt\\Kerf", "position", RegistryValue::string("Haut")},
@@ -86,7 +100,7 @@ TEST_F(RegistryTest, KeepsAnyTextAndNameThroughTheFile) {
         {"@", "at sign, not the default value"},
     };
     for (const auto& [name, text] : values)
-        ASSERT_EQ(user.setValue("K\\[odd] key=", name, RegistryValue::string(text)), RegistryWrite::Done);
+        ASSERT_NO_THROW(user.setValue("K\\[odd] key=", name, RegistryValue::string(text)));
     for (const auto& [name, text] : values)
         EXPECT_EQ(user.value("k\\[ODD] KEY=", name), RegistryValue::string(text)) << name;
     EXPECT_FALSE(user.value("K\\[odd] key=", "").has_value());
@@ -95,8 +109,8 @@ TEST_F(RegistryTest, KeepsAnyTextAndNameThroughTheFile) {
 TEST_F(RegistryTest, ErasesAKeyWithAllItsSubkeysAndNothingElse) {
     Registry classes(RegistryRoot::ClassesRoot);
     for (const char* key : {"kerf\\shell\\open\\command", "kerf\\DefaultIcon", "kerf\\shell\\print", "kerfx", ".d"})
-        ASSERT_EQ(classes.setValue(key, "", RegistryValue::string(key)), RegistryWrite::Done);
-    ASSERT_EQ(classes.setValue("kerf", "other", RegistryValue::dword(1)), RegistryWrite::Done);
+        ASSERT_NO_THROW(classes.setValue(key, "", RegistryValue::string(key)));
+    ASSERT_NO_THROW(classes.setValue("kerf", "other", RegistryValue::dword(1)));
 
     EXPECT_TRUE(classes.eraseKey("KERF"));
     for (const char* gone : {"kerf", "kerf\\shell", "kerf\\shell\\open\\command", "kerf\\DefaultIcon"})
@@ -129,33 +143,32 @@ TEST_F(RegistryTest, FallsBackToTheHomeConfigFolderWithoutAnAbsoluteXdgConfigHom
 
 TEST_F(RegistryTest, AFailedWriteNamesTheStepThatFailedAndKeepsTheStoredRoot) {
     Registry user(RegistryRoot::CurrentUser);
-    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok")), RegistryWrite::Done);
+    ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok")));
 
     // The new file cannot be made: a folder stands in its place.
-    fs::create_directories(folder() / "HKEY_CURRENT_USER.txt.new" / "x");
-    EXPECT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")), RegistryWrite::ValueNotStored);
-    EXPECT_EQ(user.setValue("SOFTWARE\\ZT\\autre", "Del", RegistryValue::string("Ok")), RegistryWrite::KeyNotCreated);
-    EXPECT_FALSE(user.eraseKey("SOFTWARE"));
+    fs::create_directories(newRootFile() / "x");
+    EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")); }),
+              "Echec à la définition des données pour 'Del'");
+    EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\autre", "Del", RegistryValue::string("Ok")); }),
+              "Echec à la création de la clé SOFTWARE\\ZT\\autre");
+    EXPECT_THROW(user.eraseKey("SOFTWARE"), platform::FileError);
     EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", "Bat"), RegistryValue::string("Ok"));
     EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Del").has_value());
-    fs::remove_all(folder() / "HKEY_CURRENT_USER.txt.new");
+    fs::remove_all(newRootFile());
 
     // A root that exists but cannot be read is never replaced by an empty one.
     Registry classes(RegistryRoot::ClassesRoot);
     fs::create_directories(folder() / "HKEY_CLASSES_ROOT.txt");
-    EXPECT_EQ(classes.setValue(".d", "", RegistryValue::string("Kerf")), RegistryWrite::KeyNotCreated);
+    EXPECT_EQ(failure([&] { classes.setValue(".d", "", RegistryValue::string("Kerf")); }),
+              "Echec à la création de la clé .d");
     EXPECT_TRUE(fs::is_directory(folder() / "HKEY_CLASSES_ROOT.txt"));
 
     // The registry folder is a regular file: nothing can be created under it.
     fs::remove_all(m_dir / "config");
     std::ofstream(m_dir / "config") << "not a folder";
-    EXPECT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok")), RegistryWrite::KeyNotCreated);
+    EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok")); }),
+              "Echec à la création de la clé SOFTWARE\\ZT\\kerf");
     EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Bat").has_value());
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A root edited with other tools keeps every byte a write does not change: its
@@ -171,23 +184,23 @@ TEST_F(RegistryTest, AWriteChangesOnlyTheLinesOfWhatItChanges) {
     Registry user(RegistryRoot::CurrentUser);
     EXPECT_EQ(user.value("SOFTWARE\\Other", ""), RegistryValue::string("kept"));
 
-    ASSERT_EQ(user.setValue("software\\zt\\kerf", "position", RegistryValue::string("Bas")), RegistryWrite::Done);
+    ASSERT_NO_THROW(user.setValue("software\\zt\\kerf", "position", RegistryValue::string("Bas")));
     std::string expected = head + tail;
     expected.replace(expected.find("Haut"), 4, "Bas");
-    EXPECT_EQ(readAll(file), expected);
+    EXPECT_EQ(testsupport::readWholeFile(file), expected);
 
-    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")), RegistryWrite::Done);
-    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\New", "Nbtl", RegistryValue::dword(3)), RegistryWrite::Done);
+    ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")));
+    ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\New", "Nbtl", RegistryValue::dword(3)));
     expected.insert(expected.find("\r\n[SOFTWARE\\Other]"), "\"Del\"=sz:\"Ok\"\r\n");
     expected += "\r\n[SOFTWARE\\ZT\\New]\r\n\"Nbtl\"=dword:3\r\n";
-    ASSERT_EQ(user.setValue("SOFTWARE\\ZT\\New\\A\\B", "", RegistryValue::string("")), RegistryWrite::Done);
+    ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\New\\A\\B", "", RegistryValue::string("")));
     expected += "[SOFTWARE\\ZT\\New\\A]\r\n[SOFTWARE\\ZT\\New\\A\\B]\r\n@=sz:\"\"\r\n";
-    EXPECT_EQ(readAll(file), expected);
+    EXPECT_EQ(testsupport::readWholeFile(file), expected);
     ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT\\New\\A\\B"));
     EXPECT_TRUE(user.keyExists("SOFTWARE\\ZT\\New\\A")) << "a key made by a write stays once empty";
 
     ASSERT_TRUE(user.eraseKey("SOFTWARE\\ZT"));
-    EXPECT_EQ(readAll(file), "; edited by hand\r\n\r\nWindows Registry Editor Version 5.00\r\n; a note\r\n"
+    EXPECT_EQ(testsupport::readWholeFile(file), "; edited by hand\r\n\r\nWindows Registry Editor Version 5.00\r\n; a note\r\n"
                              "\"Binary\"=hex:01,02\r\n\r\n[SOFTWARE\\Other]\r\n@=sz:\"kept\"\r\nforeign line\r\n");
 }
 
@@ -201,13 +214,15 @@ TEST_F(RegistryTest, ARootThatCannotBeParsedIsKeptAside) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << utf16;
         EXPECT_FALSE(user.keyExists("K"));
         EXPECT_FALSE(user.eraseKey("K"));
-        EXPECT_EQ(readAll(file), utf16) << "erasing touches nothing";
-        EXPECT_EQ(user.setValue("K", "v", RegistryValue::string("x")), RegistryWrite::DoneRootSetAside);
+        EXPECT_EQ(testsupport::readWholeFile(file), utf16) << "erasing touches nothing";
+        EXPECT_EQ(failure([&] { user.setValue("K", "v", RegistryValue::string("x")); }),
+                  "Le fichier " + file.string() + " était illisible : il est conservé sous le nom " +
+                      (folder() / aside).string() + " et un nouveau fichier le remplace.");
         EXPECT_EQ(user.setAsideFile(), (folder() / aside).string());
-        EXPECT_EQ(readAll(folder() / aside), utf16);
+        EXPECT_EQ(testsupport::readWholeFile(folder() / aside), utf16);
         EXPECT_EQ(user.value("K", "v"), RegistryValue::string("x"));
     }
-    EXPECT_EQ(user.setValue("K", "w", RegistryValue::string("y")), RegistryWrite::Done);
+    EXPECT_NO_THROW(user.setValue("K", "w", RegistryValue::string("y")));
     EXPECT_EQ(user.setAsideFile(), "");
 }
 
@@ -224,8 +239,11 @@ TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
             Registry user(RegistryRoot::CurrentUser);
             for (int i = 0; i < kValuesEach; ++i) {
                 auto name = "w" + std::to_string(w) + "-" + std::to_string(i);
-                if (user.setValue("SOFTWARE\\ZT\\kerf", name, RegistryValue::string(name)) != RegistryWrite::Done)
+                try {
+                    user.setValue("SOFTWARE\\ZT\\kerf", name, RegistryValue::string(name));
+                } catch (const platform::UserError&) {
                     ::_exit(1);
+                }
                 if (!user.value("SOFTWARE\\ZT\\kerf", name))
                     ::_exit(2);
             }

@@ -2,6 +2,8 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,26 +20,21 @@ using namespace std::string_literals;
 
 class SafeFile : public ::testing::Test {
 protected:
-    std::string dir;
+    testsupport::TempFolder folder{"kerf-safe"};
+    std::string dir = folder.path();
     std::string outside;
 
     SafeFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kerf-safe-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
         outside = dir + "outside/";
         std::filesystem::create_directory(outside);
         put(outside + "keep.bin", "gardé");
         ::chmod((outside + "keep.bin").c_str(), 0444);
     }
-    ~SafeFile() override { std::filesystem::remove_all(dir); }
 
     static void put(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    std::string keep() const {
-        std::ifstream in(outside + "keep.bin", std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
+    std::string keep() const { return testsupport::readWholeFile(outside + "keep.bin"); }
     mode_t keepMode() const {
         struct stat st {};
         ::stat((outside + "keep.bin").c_str(), &st);
@@ -88,8 +85,8 @@ TEST_F(SafeFile, NothingButARegularFileIsOpenedInspectedOrReplaced) {
             EXPECT_EQ(refusal(op), expected);
         EXPECT_FALSE(platform::isReadOnly(path));
         platform::clearReadOnly(path);
-        EXPECT_FALSE(platform::copyFile(outside + "keep.bin", path));
-        EXPECT_FALSE(platform::copyFile(path, dir + "copy"));
+        EXPECT_THROW(platform::copyFile(outside + "keep.bin", path), platform::FileError);
+        EXPECT_THROW(platform::copyFile(path, dir + "copy"), platform::FileError);
         EXPECT_FALSE(std::filesystem::exists(dir + "copy"));
     }
     EXPECT_EQ(keep(), "gardé");
@@ -127,13 +124,12 @@ TEST_F(SafeFile, APathHoldingANulIsAnIncorrectNameNeverCutThere) {
     put(dir + "film.k01", "tranche");
     const std::string cut = dir + "film.k01\0junk"s;
     EXPECT_FALSE(platform::fileExists(cut));
-    EXPECT_FALSE(platform::removeFile(cut));
+    EXPECT_NO_THROW(platform::removeFile(cut));
     for (const auto& op : std::vector<std::function<void()>>{
              [&] { platform::File::openRead(cut); }, [&] { platform::File::create(cut); },
              [&] { platform::eraseFile(cut); }, [&] { platform::fileSize(cut); }})
         EXPECT_EQ(refusal(op), "Nom de fichier incorrect");
-    std::ifstream in(dir + "film.k01");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "tranche");
+    EXPECT_EQ(testsupport::readWholeFile(dir + "film.k01"), "tranche");
 }
 
 TEST(VisibleText, ControlCharactersAndStrayBytesAreShownNotSent) {

@@ -1,11 +1,11 @@
 #include "QtApp.h"
-#include "ReadAll.h"
 #include "TestServer.h"
 #include "TlsServer.h"
 
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "tests/common/FileSizeCap.h"
+#include "tests/common/WholeFile.h"
 #include "upkeep/HttpClient.h"
 
 #include <QTemporaryDir>
@@ -18,7 +18,6 @@
 using upkeep::HttpClient;
 using upkeep::HttpError;
 using upkeep::HttpRequest;
-using upkeep::test::readAll;
 using upkeep::test::Reply;
 using upkeep::test::TestServer;
 
@@ -47,7 +46,7 @@ protected:
                 outcome.error = e;
             }
         }
-        outcome.body = readAll(path);
+        outcome.body = testsupport::readWholeFile(path);
         return outcome;
     }
 

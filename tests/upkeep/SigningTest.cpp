@@ -1,7 +1,6 @@
-#include "ReadAll.h"
-
 #include "platform/FileError.h"
 #include "upkeep/crypto/Base64.h"
+#include "tests/common/WholeFile.h"
 #include "upkeep/crypto/Ed25519.h"
 
 #include <QTemporaryDir>
@@ -12,7 +11,6 @@
 
 using upkeep::PrivateKey;
 using upkeep::PublicKey;
-using upkeep::test::readAll;
 
 namespace {
 
@@ -22,7 +20,7 @@ int run(const std::string& command, std::string* out = nullptr) {
     std::string file = dir.path().toStdString() + "/out";
     int status = std::system((command + " > '" + file + "'").c_str());
     if (out)
-        *out = readAll(file);
+        *out = testsupport::readWholeFile(file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -88,7 +86,7 @@ TEST_F(UpkeepSign, ItsLinesVerifyWithOpenssl) {
     struct stat info {};
     ASSERT_EQ(::stat(path("key.pem").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    const std::string pem = readAll(path("key.pem"));
+    const std::string pem = testsupport::readWholeFile(path("key.pem"));
     EXPECT_NE(pem.find("BEGIN PRIVATE KEY"), std::string::npos);
     const std::string secret = pem.substr(pem.find('\n') + 1, 20);
     EXPECT_EQ(keyLine.find(secret), std::string::npos);
@@ -129,7 +127,7 @@ TEST_F(UpkeepSign, NeverReplacesAnExistingKeyFile) {
     std::string out;
     EXPECT_EQ(run("'" + tool() + "' cle '" + path("key.pem") + "' 2>/dev/null", &out), 1);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(readAll(path("key.pem")), "the key in use");
+    EXPECT_EQ(testsupport::readWholeFile(path("key.pem")), "the key in use");
 }
 
 } // namespace

@@ -1,20 +1,18 @@
 // Downloads of the setup program and what ends them: digest, signature, size, disk.
 #include "WizardFixture.h"
 
+#include "tests/common/FileSizeCap.h"
 #include "upkeep/crypto/Ed25519.h"
 
 #include <QFile>
-#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sys/mount.h>
-#include <sys/resource.h>
 
 using upkeep::test::digestOf;
 using upkeep::test::kSetup;
 using upkeep::test::Publisher;
-using upkeep::test::readAll;
 using upkeep::test::TestServer;
 using upkeep::test::WizardFixture;
 using widgets::MessageBoxes;
@@ -91,8 +89,8 @@ TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
     EXPECT_EQ(control<QProgressBar>("downloadProgress")->value(), static_cast<int>(kSetup.size()));
     EXPECT_FALSE(form().isVisible());
     ASSERT_TRUE(waitFor("marker"));
-    EXPECT_EQ(readAll(folder() + "marker"), folder() + "tlc\n");
-    EXPECT_EQ(readAll(folder() + "tlc/setup.exe"), kSetup);
+    EXPECT_EQ(testsupport::readWholeFile(folder() + "marker"), folder() + "tlc\n");
+    EXPECT_EQ(testsupport::readWholeFile(folder() + "tlc/setup.exe"), kSetup);
     EXPECT_FALSE(exists("tlc/setup.exe.exe"));
     EXPECT_FALSE(exists("upkeep.upk"));
 }
@@ -175,14 +173,9 @@ TEST_F(Wizard, AFullDiskEndsTheDownloadAsIncompleteThenShowsTheErrorBeforeTheWin
         {"file size limit",
          [](const std::function<void()>& download) {
              // Writes past 100000 bytes fail with EFBIG, as on a full disk.
-             std::signal(SIGXFSZ, SIG_IGN);
-             rlimit old{};
-             getrlimit(RLIMIT_FSIZE, &old);
-             rlimit small = old;
-             small.rlim_cur = 100000;
-             setrlimit(RLIMIT_FSIZE, &small);
+             testsupport::FileSizeCap cap;
+             cap.set(100000);
              download();
-             setrlimit(RLIMIT_FSIZE, &old);
              return true;
          }},
         {"small file system",
@@ -310,7 +303,7 @@ TEST_F(Wizard, AReadOnlyProgramFolderKeepsTheDownloadsInTheUserCache) {
     form().onNextToDownloadClicked();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup",
                                                     "Pour installer Kerf:\n" + work + "tlc/setup.exe"}));
-    EXPECT_EQ(readAll(work + "tlc/setup.exe"), kSetup);
+    EXPECT_EQ(testsupport::readWholeFile(work + "tlc/setup.exe"), kSetup);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(work + "upkeep.upk")));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "QtApp.h"
-#include "ReadAll.h"
 #include "TestServer.h"
 
+#include "tests/common/WholeFile.h"
 #include "upkeep/Animation.h"
 #include "upkeep/ProxyOptionsDialog.h"
 #include "upkeep/UpdateWizard.h"

@@ -5,24 +5,24 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace kerf {
+namespace platform {
 
 namespace {
 
-std::string home() {
+std::string xdgFolder(const char* variable, const char* underHome) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/')
+        return value;
+    return homeFolder() + underHome;
+}
+
+} // namespace
+
+std::string homeFolder() {
     if (const char* value = std::getenv("HOME"); value && *value)
         return value;
     const passwd* pw = ::getpwuid(::getuid());
     return pw ? pw->pw_dir : "/";
 }
-
-std::string xdgFolder(const char* variable, const char* underHome) {
-    if (const char* value = std::getenv(variable); value && value[0] == '/')
-        return value;
-    return home() + underHome;
-}
-
-} // namespace
 
 std::string dataHome() {
     return xdgFolder("XDG_DATA_HOME", "/.local/share");
@@ -30,6 +30,10 @@ std::string dataHome() {
 
 std::string configHome() {
     return xdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string cacheHome() {
+    return xdgFolder("XDG_CACHE_HOME", "/.cache");
 }
 
 std::vector<std::string> configDirs() {
@@ -42,4 +46,4 @@ std::vector<std::string> configDirs() {
     return dirs;
 }
 
-} // namespace kerf
+} // namespace platform

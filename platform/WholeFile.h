@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Puts text in place of the file at the path, all at once: a new file is written
+// and synced beside it, then renamed over it, so a reader sees the old text or the
+// new, never half of it, and a crash leaves the old file. A link at the path is
+// replaced, never written through. The new file keeps the permission bits of the
+// regular file it replaces. Throws FileError; nothing is left beside on failure.
+void replaceWholeFile(const std::string& path, std::string_view text);
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#include "LocalPath.h"
+
+#include <QFile>
+
+namespace widgets {
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace widgets

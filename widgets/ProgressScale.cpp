@@ -1,0 +1,14 @@
+#include "ProgressScale.h"
+
+#include <limits>
+
+namespace widgets {
+
+int progressShift(std::int64_t total) {
+    int shift = 0;
+    while ((total >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    return shift;
+}
+
+} // namespace widgets
