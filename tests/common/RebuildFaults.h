@@ -4,10 +4,11 @@
 // engine and the console rebuilder: in every one the earlier file under the
 // target's name and the slices stay as they were, and no hidden file is left.
 
+#include "tests/common/WholeFile.h"
+
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,7 @@ inline void PrintTo(const RebuildRow& row, std::ostream* out) { *out << row.name
 inline std::map<std::string, std::string> contentsOf(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+        files[entry.path().filename().string()] = readWholeFile(entry.path());
     }
     return files;
 }

@@ -6,13 +6,14 @@
 
 namespace testsupport {
 
-// A new folder of its own under the system's temporary folder, removed with
-// everything in it at the end of the scope.
+// A new folder of its own under the system's temporary folder, resolved
+// through any links, removed with everything in it at the end of the scope.
 class TempFolder {
 public:
     explicit TempFolder(const std::string& prefix = "kerf-test") {
         std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        m_path = ::mkdtemp(pattern.data()) ? pattern + "/" : std::string();
+        if (::mkdtemp(pattern.data()))
+            m_path = std::filesystem::canonical(pattern).string() + "/";
     }
     ~TempFolder() {
         std::error_code ignored;
@@ -24,6 +25,10 @@ public:
 
     // The folder with its trailing "/"; empty when it could not be made.
     const std::string& path() const { return m_path; }
+    // The folder without the trailing "/", as a program running in it sees its current folder.
+    std::string folder() const { return m_path.empty() ? m_path : m_path.substr(0, m_path.size() - 1); }
+    // A file in the folder.
+    std::string operator/(const std::string& name) const { return m_path + name; }
 
 private:
     std::string m_path;

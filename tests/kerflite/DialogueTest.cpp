@@ -1,9 +1,11 @@
 #include "Folder.h"
 #include "Run.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace kerflite_test;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -131,12 +133,12 @@ class DialogueTest : public testing::TestWithParam<Dialogue> {};
 TEST_P(DialogueTest, OutputExitCodeAndFilesAfter) {
     const Dialogue& row = GetParam();
     TempFolder dir;
-    makeEntries(dir.path(), row.before);
-    const Outcome outcome = runKerfLite(expand(row.input, dir.path()),
-                                        {row.folder.empty() ? dir.path() : row.folder, row.fileSizeLimit});
-    EXPECT_EQ(outcome.output, kBanner + expand(row.output, dir.path()));
+    makeEntries(dir.folder(), row.before);
+    const Outcome outcome = runKerfLite(expand(row.input, dir.folder()),
+                                        {row.folder.empty() ? dir.folder() : row.folder, row.fileSizeLimit});
+    EXPECT_EQ(outcome.output, kBanner + expand(row.output, dir.folder()));
     EXPECT_EQ(outcome.exitCode, row.exitCode);
-    EXPECT_EQ(listFolder(dir.path()), with(row.after, {}));
+    EXPECT_EQ(listFolder(dir.folder()), with(row.after, {}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DialogueTest, testing::ValuesIn(dialogues()),

@@ -1,9 +1,8 @@
 #include "Folder.h"
+#include "tests/common/WholeFile.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -22,7 +21,7 @@ void makeEntries(const std::string& folder, const Listing& entries) {
             fs::create_directory(path);
             continue;
         }
-        std::ofstream(path, std::ios::binary) << entry.content;
+        testsupport::writeWholeFile(path, entry.content);
         ::chmod(path.c_str(), entry.mode);
     }
 }
@@ -37,9 +36,7 @@ Listing listFolder(const std::string& folder) {
             entry.name += "/";
             entry.mode = 0644;
         } else {
-            std::ostringstream text;
-            text << std::ifstream(item.path(), std::ios::binary).rdbuf();
-            entry.content = text.str();
+            entry.content = testsupport::readWholeFile(item.path());
         }
         listing.push_back(entry);
     }

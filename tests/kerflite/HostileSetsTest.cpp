@@ -1,5 +1,6 @@
-#include "../slice/HostileSets.h"
+#include "tests/common/HostileSets.h"
 #include "Run.h"
+#include "tests/common/TempFolder.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,9 +9,9 @@
 
 namespace {
 
-using slice::testing::HostileLayout;
-using slice::testing::HostileSet;
-using slice::testing::snapshot;
+using testsupport::HostileLayout;
+using testsupport::HostileSet;
+using testsupport::snapshot;
 
 constexpr rlim_t kWriteCap = rlim_t{64} << 20;
 
@@ -18,8 +19,8 @@ class HostileRun : public testing::TestWithParam<HostileSet> {};
 
 TEST_P(HostileRun, RefusesExitsOneAndChangesNothingEvenWhenEveryAnswerIsYes) {
     const HostileSet& row = GetParam();
-    kerflite_test::TempFolder root;
-    const HostileLayout at{root.path() + "/set/", root.path() + "/canary/"};
+    testsupport::TempFolder root;
+    const HostileLayout at{root / "set/", root / "canary/"};
     if (!row.make(at))
         GTEST_SKIP() << "this machine does not let the test make the set";
     const auto set = snapshot(at.set);
@@ -29,7 +30,7 @@ TEST_P(HostileRun, RefusesExitsOneAndChangesNothingEvenWhenEveryAnswerIsYes) {
     const auto outcome = kerflite_test::runKerfLite(
         row.typed + "\nO\nO\n", {.folder = at.set, .fileSizeLimit = kWriteCap, .timeoutSeconds = 120});
 
-    EXPECT_NE(outcome.output.find(slice::testing::withFolder(row.message, at.set)), std::string::npos)
+    EXPECT_NE(outcome.output.find(testsupport::withFolder(row.message, at.set)), std::string::npos)
         << outcome.output;
     EXPECT_EQ(outcome.exitCode, row.exitCode);
     // Nothing from the set reaches the terminal as one of its commands.
@@ -40,7 +41,7 @@ TEST_P(HostileRun, RefusesExitsOneAndChangesNothingEvenWhenEveryAnswerIsYes) {
     EXPECT_EQ(snapshot(at.canary), canary);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileRun, testing::ValuesIn(slice::testing::hostileSets()),
+INSTANTIATE_TEST_SUITE_P(Table, HostileRun, testing::ValuesIn(testsupport::hostileSets()),
                          [](const testing::TestParamInfo<HostileSet>& row) {
                              return std::string(row.param.name);
                          });

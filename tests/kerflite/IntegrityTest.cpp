@@ -1,8 +1,11 @@
-#include "../slice/DamagedSets.h"
+#include "tests/common/DamagedSets.h"
 #include "Folder.h"
 #include "Run.h"
 #include "slice/Digest.h"
 #include "slice/SliceSetFiles.h"
+#include "tests/common/PatternBytes.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +13,7 @@ namespace {
 
 using kerflite_test::listFolder;
 using kerflite_test::runKerfLite;
-using slice::testing::Damage;
+using testsupport::Damage;
 
 // What follows the banner: the echoed script path and the rest of the run.
 std::string afterBanner(const std::string& output, const std::string& folder) {
@@ -27,27 +30,27 @@ class DamagedRun : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedRun, NamesEveryBadSliceExitsOneAndWritesNothing) {
     const Damage& row = GetParam();
-    kerflite_test::TempFolder dir;
-    slice::testing::splitForSending(dir.path() + "/", slice::testing::patternBytes(slice::testing::kSentSize, 3));
-    row.apply(dir.path() + "/");
-    const auto before = listFolder(dir.path());
+    testsupport::TempFolder dir;
+    testsupport::splitForSending(dir.path(), testsupport::patternBytes(testsupport::kSentSize, 3));
+    row.apply(dir.path());
+    const auto before = listFolder(dir.folder());
 
-    const auto outcome = runKerfLite("film\nO\nO\n", {dir.path()});
-    std::string expected = dir.path() + "/film.d\n";
+    const auto outcome = runKerfLite("film\nO\nO\n", {dir.folder()});
+    std::string expected = dir / "film.d\n";
     for (int n = 1; n <= row.joinedBefore; ++n)
-        expected += dir.path() + "/film" + slice::sliceSuffix(n) + ": 51200 octet(s)\n";
+        expected += dir / "film" + slice::sliceSuffix(n) + ": 51200 octet(s)\n";
     for (const std::string& line : row.lines)
         expected += line + "\n";
-    EXPECT_EQ(afterBanner(outcome.output, dir.path()), expected);
+    EXPECT_EQ(afterBanner(outcome.output, dir.folder()), expected);
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(listFolder(dir.path()), before);
+    EXPECT_EQ(listFolder(dir.folder()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DamagedRun, testing::ValuesIn(slice::testing::damages()),
+INSTANTIATE_TEST_SUITE_P(Table, DamagedRun, testing::ValuesIn(testsupport::damages()),
                          [](const testing::TestParamInfo<Damage>& row) { return std::string(row.param.name); });
 
 TEST(FingerprintedRun, SoundSetsOldScriptsAndAWrongWholeDigest) {
-    using namespace slice::testing;
+    using namespace testsupport;
     slice::Digest other;
     other.update("autre", 5);
     struct Row {
@@ -71,22 +74,23 @@ TEST(FingerprintedRun, SoundSetsOldScriptsAndAWrongWholeDigest) {
          slice::rebuiltDigestWarning() + "\n", 1, true, false},
     };
     for (const Row& row : rows) {
-        kerflite_test::TempFolder dir;
+        testsupport::TempFolder dir;
         std::string bytes = patternBytes(kSentSize, 4);
-        splitForSending(dir.path() + "/", bytes);
-        row.edit(dir.path() + "/");
-        const auto outcome = runKerfLite("film\nO\n", {dir.path()});
-        EXPECT_EQ(afterBanner(outcome.output, dir.path()), dir.path() + "/film.d\n" + sizeLines(dir.path()) + row.tail)
+        splitForSending(dir.path(), bytes);
+        row.edit(dir.path());
+        const auto outcome = runKerfLite("film\nO\n", {dir.folder()});
+        EXPECT_EQ(afterBanner(outcome.output, dir.folder()),
+                  dir / "film.d\n" + sizeLines(dir.folder()) + row.tail)
             << row.name;
         EXPECT_EQ(outcome.exitCode, row.exitCode) << row.name;
-        EXPECT_EQ(std::filesystem::exists(dir.path() + "/film.k01"), row.slicesKept) << row.name;
+        EXPECT_EQ(std::filesystem::exists(dir / "film.k01"), row.slicesKept) << row.name;
         if (row.damagedBytes)
             bytes[51200 + 9] = static_cast<char>(~bytes[51200 + 9]);
         // A whole digest unlike the script's keeps the rebuilt bytes from the target's name.
         if (row.exitCode == 0)
-            EXPECT_TRUE(readAll(dir.path() + "/film.avi") == bytes) << row.name;
+            EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes) << row.name;
         else
-            EXPECT_FALSE(std::filesystem::exists(dir.path() + "/film.avi")) << row.name;
+            EXPECT_FALSE(std::filesystem::exists(dir / "film.avi")) << row.name;
     }
 }
 

@@ -1,19 +1,19 @@
 #include "Run.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 
 #include <cstring>
 #include <elf.h>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 
 using namespace kerflite_test;
+using testsupport::TempFolder;
 
 namespace {
 
 // The copy left beside the slices has to start where no shared library is installed.
 TEST(Program, IsStaticAndStartsInAnEmptyEnvironment) {
-    std::ifstream file(kProgram, std::ios::binary);
-    const std::string image{std::istreambuf_iterator<char>(file), {}};
+    const std::string image = testsupport::readWholeFile(kProgram);
     ASSERT_GE(image.size(), sizeof(Elf64_Ehdr));
     Elf64_Ehdr header;
     std::memcpy(&header, image.data(), sizeof header);
@@ -25,18 +25,18 @@ TEST(Program, IsStaticAndStartsInAnEmptyEnvironment) {
         EXPECT_NE(segment.p_type, static_cast<Elf64_Word>(PT_INTERP)) << "asks for a dynamic loader";
     }
     TempFolder dir;
-    const Outcome outcome = runKerfLite("absent\n\n", {dir.path()});
+    const Outcome outcome = runKerfLite("absent\n\n", {dir.folder()});
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_NE(outcome.output.find(dir.path() + "/absent.d\nFichier introuvable !\n"), std::string::npos)
+    EXPECT_NE(outcome.output.find(dir / "absent.d\nFichier introuvable !\n"), std::string::npos)
         << outcome.output;
 }
 
 TEST(Program, ColoursOnlyOnATerminal) {
     TempFolder dir;
-    const Outcome piped = runKerfLite("\n\n", {dir.path()});
+    const Outcome piped = runKerfLite("\n\n", {dir.folder()});
     EXPECT_EQ(piped.output.find('\x1b'), std::string::npos);
 
-    RunOptions options{dir.path()};
+    RunOptions options{dir.folder()};
     options.terminal = true;
     const std::string shown = runKerfLite("\n\n", options).output;
     for (const char* piece : {"\x1b[93m===================\r\n|", "|\x1b[97m Kerf Lite V1.02\x1b[93m |\r\n",

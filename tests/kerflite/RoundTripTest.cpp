@@ -3,12 +3,14 @@
 #include "slice/Host.h"
 #include "slice/JoinEngine.h"
 #include "slice/SplitEngine.h"
+#include "tests/common/TempFolder.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
 using namespace kerflite_test;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -33,7 +35,7 @@ TEST(RoundTrip, EngineSplitRebuiltByTheCopyBesideTheSlices) {
     TempFolder kerfFolder, joinFolder;
     const std::string name = "Mon film.avi";
     const std::string original = bytes(3 * 51200 + 1234, 5);
-    makeEntries(kerfFolder.path(), {{name, original}});
+    makeEntries(kerfFolder.folder(), {{name, original}});
 
     QuietHost host;
     slice::EngineState state;
@@ -42,7 +44,7 @@ TEST(RoundTrip, EngineSplitRebuiltByTheCopyBesideTheSlices) {
     split.defaults.copyRebuilderByDefault = true;
     split.defaults.deleteSourceByDefault = true;
     split.toggles.readmeText = {"Bonne reconstitution."};
-    const std::string source = kerfFolder.path() + "/" + name;
+    const std::string source = kerfFolder / name;
     ASSERT_TRUE(split.prepareSplit(source));
     split.plan.presetIndex = 10; // 50 Ko
     split.plan.confirmed = true;
@@ -50,21 +52,21 @@ TEST(RoundTrip, EngineSplitRebuiltByTheCopyBesideTheSlices) {
     ASSERT_EQ(host.problems, std::vector<std::string>{});
     ASSERT_EQ(split.plan.sliceCount, 4);
 
-    for (const auto& item : std::filesystem::directory_iterator(kerfFolder.path()))
-        std::filesystem::copy(item.path(), joinFolder.path());
+    for (const auto& item : std::filesystem::directory_iterator(kerfFolder.folder()))
+        std::filesystem::copy(item.path(), joinFolder.folder());
     slice::JoinEngine join(host, state);
-    join.startJoin(joinFolder.path() + "/Mon film.d");
+    join.startJoin(joinFolder / "Mon film.d");
     ASSERT_EQ(host.problems, std::vector<std::string>{});
 
-    RunOptions options{kerfFolder.path()};
-    options.program = kerfFolder.path() + "/KerfLite.exe";
+    RunOptions options{kerfFolder.folder()};
+    options.program = kerfFolder / "KerfLite.exe";
     const Outcome outcome = runKerfLite("Mon film\nO\n", options);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
-    const Listing rebuilt = listFolder(kerfFolder.path());
+    const Listing rebuilt = listFolder(kerfFolder.folder());
     ASSERT_EQ(rebuilt.size(), 2u) << outcome.output;
     EXPECT_EQ(rebuilt[0].name, "KerfLite.exe");
     EXPECT_EQ(rebuilt[1], (Entry{name, original}));
-    const Listing joined = listFolder(joinFolder.path());
+    const Listing joined = listFolder(joinFolder.folder());
     EXPECT_NE(std::find(joined.begin(), joined.end(), Entry{name, original}), joined.end());
 }
 

@@ -32,17 +32,4 @@ struct Outcome {
 // standard input and closed, and collects everything it wrote to standard output.
 Outcome runKerfLite(const std::string& input, const RunOptions& options);
 
-// A new empty folder, resolved through any links; removed by the destructor.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 } // namespace kerflite_test

@@ -1,8 +1,11 @@
-#include "../slice/DamagedSets.h"
+#include "tests/common/DamagedSets.h"
 #include "Folder.h"
 #include "Run.h"
 #include "tests/common/RebuildFaults.h"
 #include "slice/SliceSet.h"
+#include "tests/common/PatternBytes.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -25,17 +28,17 @@ class ConsoleRebuild : public testing::TestWithParam<RebuildRow> {};
 
 TEST_P(ConsoleRebuild, EarlierTargetAndSlicesSurviveAndNoHiddenFileIsLeft) {
     const RebuildRow& row = GetParam();
-    kerflite_test::TempFolder dir;
-    const std::string folder = dir.path() + "/";
-    const std::string bytes = slice::testing::patternBytes(slice::testing::kSentSize, 5);
-    slice::testing::splitForSending(folder, bytes);
+    testsupport::TempFolder dir;
+    const std::string folder = dir.path();
+    const std::string bytes = testsupport::patternBytes(testsupport::kSentSize, 5);
+    testsupport::splitForSending(folder, bytes);
     if (row.earlierTarget)
-        slice::testing::writeAll(folder + "film.avi", "older");
+        testsupport::writeWholeFile(folder + "film.avi", "older");
     if (row.fault == Fault::DamagedSlice)
-        slice::testing::flipByte(folder + "film.k02", 100);
-    const auto before = testsupport::contentsOf(dir.path());
+        testsupport::flipByte(folder + "film.k02", 100);
+    const auto before = testsupport::contentsOf(dir.folder());
 
-    kerflite_test::RunOptions options{dir.path()};
+    kerflite_test::RunOptions options{dir.folder()};
     if (row.fault == Fault::DiskFull)
         options.fileSizeLimit = testsupport::kFullAfter;
     if (row.fault == Fault::SliceGoneAfterScan) {
@@ -45,7 +48,7 @@ TEST_P(ConsoleRebuild, EarlierTargetAndSlicesSurviveAndNoHiddenFileIsLeft) {
     const std::string replace = row.earlierTarget ? (row.fault == Fault::TargetKept ? "n\n" : "O\n") : "";
     const auto outcome = kerflite_test::runKerfLite("film\n" + replace + "n\n", options);
 
-    EXPECT_EQ(testsupport::contentsOf(dir.path()), testsupport::expectedAfter(before, row, bytes));
+    EXPECT_EQ(testsupport::contentsOf(dir.folder()), testsupport::expectedAfter(before, row, bytes));
     EXPECT_EQ(outcome.exitCode, row.published || row.fault == Fault::TargetKept ? 0 : 1) << outcome.output;
     const std::string tail = row.published                          ? "Effacer les tranches et le script (O/N)?Arret. \n"
                              : row.fault == Fault::TargetKept       ? "Arret. \n"
@@ -75,26 +78,26 @@ TEST(ConsoleRebuildLetterCase, TypedNameFindsTheSetWhateverTheCaseAndTwoCasesAre
         {"ambiguous", {{"film.k02", "FILM.K02"}}, "film", true},
     };
     for (const Row& row : rows) {
-        kerflite_test::TempFolder dir;
-        const std::string folder = dir.path() + "/";
-        const std::string bytes = slice::testing::patternBytes(slice::testing::kSentSize, 6);
-        slice::testing::splitForSending(folder, bytes);
+        testsupport::TempFolder dir;
+        const std::string folder = dir.path();
+        const std::string bytes = testsupport::patternBytes(testsupport::kSentSize, 6);
+        testsupport::splitForSending(folder, bytes);
         for (const auto& [from, to] : row.renames)
             std::filesystem::rename(folder + from, folder + to);
         if (row.ambiguous)
-            slice::testing::writeAll(folder + "film.K02", slice::testing::readAll(folder + "FILM.K02"));
-        const auto before = testsupport::contentsOf(dir.path());
-        const auto outcome = kerflite_test::runKerfLite(std::string(row.typed) + "\nn\n", {dir.path()});
+            testsupport::writeWholeFile(folder + "film.K02", testsupport::readWholeFile(folder + "FILM.K02"));
+        const auto before = testsupport::contentsOf(dir.folder());
+        const auto outcome = kerflite_test::runKerfLite(std::string(row.typed) + "\nn\n", {dir.folder()});
         if (!row.ambiguous) {
             EXPECT_NE(outcome.output.find("...Ok\n"), std::string::npos) << row.name << outcome.output;
-            EXPECT_EQ(slice::testing::readAll(folder + "film.avi"), bytes) << row.name;
+            EXPECT_EQ(testsupport::readWholeFile(folder + "film.avi"), bytes) << row.name;
         } else {
             EXPECT_NE(outcome.output.find("Les fichiers " + folder + "FILM.K02 et " + folder +
                                           "film.K02 ne diffèrent que par la casse"),
                       std::string::npos)
                 << outcome.output;
             EXPECT_EQ(outcome.exitCode, 1);
-            EXPECT_EQ(testsupport::contentsOf(dir.path()), before);
+            EXPECT_EQ(testsupport::contentsOf(dir.folder()), before);
         }
     }
 }
@@ -102,18 +105,19 @@ TEST(ConsoleRebuildLetterCase, TypedNameFindsTheSetWhateverTheCaseAndTwoCasesAre
 // A run killed midway leaves only its hidden file: the earlier target is
 // whole, and the next run rebuilds beside that orphan without tripping on it.
 TEST(ConsoleRebuildKilled, EarlierTargetIntactAndTheNextRunSucceeds) {
-    kerflite_test::TempFolder dir;
-    const std::string folder = dir.path() + "/";
+    testsupport::TempFolder dir;
+    const std::string folder = dir.path();
     constexpr int kSlices = 4;
     constexpr std::int64_t kSliceBytes = 50 * 1024 * 1024;
     std::string whole;
     for (int n = 1; n <= kSlices; ++n) {
-        const std::string slice = slice::testing::patternBytes(kSliceBytes, static_cast<unsigned>(n));
-        slice::testing::writeAll(folder + "film" + slice::sliceSuffix(n), slice);
+        const std::string slice = testsupport::patternBytes(kSliceBytes, static_cast<unsigned>(n));
+        testsupport::writeWholeFile(folder + "film" + slice::sliceSuffix(n), slice);
         whole += slice;
     }
-    slice::testing::writeAll(folder + "film.d", kerflite_test::script("film.avi", static_cast<long long>(whole.size()), kSlices));
-    slice::testing::writeAll(folder + "film.avi", "older");
+    testsupport::writeWholeFile(folder + "film.d",
+                                kerflite_test::script("film.avi", static_cast<long long>(whole.size()), kSlices));
+    testsupport::writeWholeFile(folder + "film.avi", "older");
     auto hidden = [&] {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -122,7 +126,7 @@ TEST(ConsoleRebuildKilled, EarlierTargetIntactAndTheNextRunSucceeds) {
         return names;
     };
 
-    kerflite_test::RunOptions options{dir.path()};
+    kerflite_test::RunOptions options{dir.folder()};
     options.waitFor = "Voulez vous l'effacer? (O/N)";
     options.afterInput = [&](pid_t pid) {
         for (int i = 0; i < 20000 && hidden().empty(); ++i)
@@ -132,12 +136,12 @@ TEST(ConsoleRebuildKilled, EarlierTargetIntactAndTheNextRunSucceeds) {
     const auto killed = kerflite_test::runKerfLite("film\nO\nn\n", options);
     if (killed.exitCode != 128 + SIGKILL)
         GTEST_SKIP() << "the rebuild ended before it could be killed";
-    EXPECT_EQ(slice::testing::readAll(folder + "film.avi"), "older");
+    EXPECT_EQ(testsupport::readWholeFile(folder + "film.avi"), "older");
     ASSERT_EQ(hidden().size(), 1u);
 
-    const auto next = kerflite_test::runKerfLite("film\nO\nn\n", {dir.path()});
+    const auto next = kerflite_test::runKerfLite("film\nO\nn\n", {dir.folder()});
     EXPECT_EQ(next.exitCode, 0) << next.output;
-    EXPECT_TRUE(slice::testing::readAll(folder + "film.avi") == whole);
+    EXPECT_TRUE(testsupport::readWholeFile(folder + "film.avi") == whole);
     EXPECT_EQ(hidden().size(), 1u);
 }
 

@@ -1,9 +1,11 @@
 #include "Folder.h"
 #include "Run.h"
+#include "tests/common/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 using namespace kerflite_test;
+using testsupport::TempFolder;
 
 namespace {
 
@@ -41,15 +43,15 @@ TEST(ScriptForms, ReadAsWindowsReadsThem) {
     };
     for (const auto& form : forms) {
         TempFolder dir;
-        makeEntries(dir.path(), {{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}});
-        const Outcome outcome = runKerfLite("film\nn\n", {dir.path()});
+        makeEntries(dir.folder(), {{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}});
+        const Outcome outcome = runKerfLite("film\nn\n", {dir.folder()});
         EXPECT_TRUE(outcome.output.ends_with(form.ending)) << form.name << ": " << outcome.output;
         EXPECT_EQ(outcome.exitCode, form.exitCode) << form.name;
         // A size unlike the script's keeps the rebuilt bytes from the target's name.
         Listing after{{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}};
         if (form.exitCode == 0)
             after.push_back({"q.bin", "abcde"});
-        EXPECT_EQ(listFolder(dir.path()), after)
+        EXPECT_EQ(listFolder(dir.folder()), after)
             << form.name;
     }
 }
@@ -59,14 +61,14 @@ TEST(ScriptForms, AHugeScriptIsRefusedInLittleMemory) {
     TempFolder dir;
     const Listing before{{"film.d", "[Kerf]\r\nNomOriginal=q.bin\r\nTranches=1\r\n" + std::string(20 << 20, '\n')},
                          {"film.k01", "abc"}};
-    makeEntries(dir.path(), before);
-    RunOptions options{dir.path()};
+    makeEntries(dir.folder(), before);
+    RunOptions options{dir.folder()};
     options.memoryLimit = 64 << 20;
     const Outcome outcome = runKerfLite("film\nO\n", options);
     EXPECT_EQ(outcome.output.substr(outcome.output.find('\n', outcome.output.find("(*.d)")) + 1),
-              dir.path() + "/film.d\nLe fichier " + dir.path() + "/film.d n'est pas un script : il dépasse 1 Mo.\n");
+              dir / "film.d\nLe fichier " + dir / "film.d n'est pas un script : il dépasse 1 Mo.\n");
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_EQ(listFolder(dir.path()), before);
+    EXPECT_EQ(listFolder(dir.folder()), before);
 }
 
 } // namespace

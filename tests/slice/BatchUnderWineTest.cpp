@@ -10,6 +10,10 @@ extern char** environ;
 namespace {
 
 using namespace slice::testing;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 // A program's full path found on PATH, empty when it is not there.
 std::string onPath(const std::string& program) {
@@ -35,7 +39,7 @@ struct Outcome {
 Outcome run(std::vector<std::string> command, const std::string& folder, const std::string& input,
             const std::vector<std::string>& extraEnvironment, int seconds) {
     TempFolder io;
-    writeAll(io / "in", input);
+    writeWholeFile(io / "in", input);
     command.insert(command.begin(), {"timeout", "-k", "10", std::to_string(seconds)});
     std::vector<char*> argv;
     for (auto& word : command)
@@ -71,7 +75,7 @@ Outcome run(std::vector<std::string> command, const std::string& folder, const s
     Outcome outcome;
     if (pid > 0 && ::waitpid(pid, &outcome.status, 0) == pid && WIFEXITED(outcome.status))
         outcome.status = WEXITSTATUS(outcome.status);
-    outcome.output = readAll(outPath);
+    outcome.output = readWholeFile(outPath);
     return outcome;
 }
 
@@ -148,14 +152,15 @@ TEST_F(EngineTest, BatchFileRebuildsTheSourceUnderWindowsCommandInterpreter) {
         expected.push_back(row.source);
         std::sort(expected.begin(), expected.end());
         if (row.staleTarget)
-            writeAll(source, "ancien");
+            writeWholeFile(source, "ancien");
 
         const Outcome outcome = wine.cmd(dir.path(), batchName, row.keys);
 
         ASSERT_TRUE(outcome.status != 124 && outcome.status != 137)
             << row.source << ": the command interpreter did not end\n"
             << outcome.output;
-        EXPECT_TRUE(readAll(source) == patternBytes(row.size, 7)) << row.source << "\n" << outcome.output;
+        EXPECT_TRUE(readWholeFile(source) == patternBytes(row.size, 7))
+            << row.source << "\n" << outcome.output;
         EXPECT_EQ(files(), expected) << outcome.output;
         EXPECT_EQ(outcome.output.find("Le fichier existe voulez-vous continuer ?") != std::string::npos,
                   row.staleTarget)

@@ -6,6 +6,11 @@
 namespace {
 
 using namespace slice::testing;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::ScriptedHost;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 std::vector<std::string> crlfLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -20,7 +25,7 @@ TEST(BatchFile, HoldsItsThirtyEightLinesByteForByte) {
     TempFolder dir;
     ScriptedHost host;
     slice::writeBatch(host, dir / "film.avi", 3);
-    EXPECT_EQ(readAll(dir / "film.bat"),
+    EXPECT_EQ(readWholeFile(dir / "film.bat"),
               "@echo off\r\n"
               "echo ============\r\n"
               "echo  Kerf batch \r\n"
@@ -88,7 +93,7 @@ TEST(BatchFile, NamesTheSourceAndEverySliceInOrder) {
         TempFolder dir;
         ScriptedHost host;
         slice::writeBatch(host, dir / row.source, row.count);
-        auto lines = crlfLines(readAll(dir / (slice::SliceSet::of(row.source).baseName + ".bat")));
+        auto lines = crlfLines(readWholeFile(dir / (slice::SliceSet::of(row.source).baseName + ".bat")));
         ASSERT_EQ(lines.size(), 38u) << row.source;
         EXPECT_EQ(lines[5], row.line6);
         EXPECT_EQ(lines[8], row.line9);
@@ -156,7 +161,7 @@ TEST_F(EngineTest, BatchFileOrReadmeNamedAsTheSourceLeavesTheSourceAlone) {
         EXPECT_EQ(fresh.boxes, std::vector<std::string>{"Fichier " + source +
                                                         " non créé : il remplacerait le fichier découpé."});
         EXPECT_EQ(fresh.lastLine(), "...Ok");
-        EXPECT_TRUE(readAll(source) == patternBytes(120000)) << row.source;
+        EXPECT_TRUE(readWholeFile(source) == patternBytes(120000)) << row.source;
         std::vector<std::string> companions;
         for (const std::string& name : files())
             if (name.find(".k") == std::string::npos)
@@ -183,24 +188,24 @@ TEST(Readme, IsTheTextThenTheFooter) {
         TempFolder dir;
         ScriptedHost host;
         slice::writeReadme(host, dir / "film.avi", row.text, row.countLine, 3);
-        EXPECT_EQ(crlfLines(readAll(dir / "lisezmoi.txt")), row.lines);
+        EXPECT_EQ(crlfLines(readWholeFile(dir / "lisezmoi.txt")), row.lines);
         EXPECT_EQ(host.lines, std::vector<std::string>{dir / "lisezmoi.txt"});
     }
 }
 
 TEST(Readme, NoTextLeavesAnyReadmeAsItWas) {
     TempFolder dir;
-    writeAll(dir / "lisezmoi.txt", "ancien");
+    writeWholeFile(dir / "lisezmoi.txt", "ancien");
     ScriptedHost host;
     slice::writeReadme(host, dir / "film.avi", {}, true, 3);
-    EXPECT_EQ(readAll(dir / "lisezmoi.txt"), "ancien");
+    EXPECT_EQ(readWholeFile(dir / "lisezmoi.txt"), "ancien");
     EXPECT_TRUE(host.lines.empty());
 }
 
 TEST(Rebuilder, IsCopiedBesideTheSlicesOrReportedOnce) {
     TempFolder program;
     TempFolder dir;
-    writeAll(program / "KerfLite.exe", "console rebuilder");
+    writeWholeFile(program / "KerfLite.exe", "console rebuilder");
     struct Row {
         std::string programFolder;
         std::string source;
@@ -214,21 +219,21 @@ TEST(Rebuilder, IsCopiedBesideTheSlicesOrReportedOnce) {
         EXPECT_EQ(host.lines, row.copied ? std::vector<std::string>{dir / "KerfLite.exe"} : std::vector<std::string>{});
         EXPECT_EQ(host.boxes, row.copied ? std::vector<std::string>{}
                                          : std::vector<std::string>{"Erreur dans la copie de KerfLite"});
-        EXPECT_EQ(readAll(dir / "KerfLite.exe"), row.copied ? "console rebuilder" : "");
+        EXPECT_EQ(readWholeFile(dir / "KerfLite.exe"), row.copied ? "console rebuilder" : "");
     }
-    EXPECT_EQ(readAll(program / "KerfLite.exe"), "console rebuilder");
+    EXPECT_EQ(readWholeFile(program / "KerfLite.exe"), "console rebuilder");
 
     // A source of that name stays itself.
-    writeAll(dir / "KerfLite.exe", "source");
+    writeWholeFile(dir / "KerfLite.exe", "source");
     ScriptedHost host;
     slice::copyRebuilder(host, program.path(), dir / "KerfLite.exe");
     EXPECT_EQ(host.boxes, std::vector<std::string>{"Erreur dans la copie de KerfLite"});
-    EXPECT_EQ(readAll(dir / "KerfLite.exe"), "source");
+    EXPECT_EQ(readWholeFile(dir / "KerfLite.exe"), "source");
 }
 
 TEST(SourceDeletion, LogsOrRaisesAFileError) {
     TempFolder dir;
-    writeAll(dir / "film.avi", "x");
+    writeWholeFile(dir / "film.avi", "x");
     ScriptedHost host;
     slice::deleteSource(host, dir / "film.avi");
     EXPECT_FALSE(std::filesystem::exists(dir / "film.avi"));

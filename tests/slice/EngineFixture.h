@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ScriptedHost.h"
-#include "TempFolder.h"
 #include "tests/common/FileSizeCap.h"
+#include "tests/common/PatternBytes.h"
+#include "tests/common/ScriptedHost.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 #include "slice/EngineState.h"
 #include "slice/JoinEngine.h"
 #include "slice/SplitEngine.h"
@@ -19,14 +21,14 @@ namespace slice::testing {
 // engines wired to one scripted host.
 class EngineTest : public ::testing::Test {
 protected:
-    TempFolder dir;
-    TempFolder programDir;
-    ScriptedHost host;
+    testsupport::TempFolder dir;
+    testsupport::TempFolder programDir;
+    testsupport::ScriptedHost host;
     EngineState state;
     SplitEngine split{host, state, programDir / "kerf.exe"};
     JoinEngine join{host, state};
 
-    EngineTest() { writeAll(programDir / "KerfLite.exe", "rebuilder"); }
+    EngineTest() { testsupport::writeWholeFile(programDir / "KerfLite.exe", "rebuilder"); }
 
     // The window's road: prepare, the dialog's OK with this preset, start;
     // changeChoices stands for what the user changed in the dialog.
@@ -49,7 +51,7 @@ protected:
     }
 
     std::string makeSource(const std::string& name, std::int64_t size, unsigned seed = 1) {
-        writeAll(dir / name, patternBytes(size, seed));
+        testsupport::writeWholeFile(dir / name, testsupport::patternBytes(size, seed));
         return dir / name;
     }
 

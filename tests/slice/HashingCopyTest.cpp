@@ -1,4 +1,6 @@
-#include "TempFolder.h"
+#include "tests/common/PatternBytes.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "slice/Digest.h"
@@ -14,7 +16,10 @@
 
 namespace {
 
-using namespace slice::testing;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 std::string digestOf(const std::string& bytes) {
     slice::Digest digest;
@@ -74,7 +79,7 @@ Result copyThrough(slice::HashingCopy::Road road, bool appendTarget, const std::
     for (std::size_t i = 0; i < count; ++i)
         result.pieces.push_back(copy.pieceDigest(i));
     result.whole = copy.wholeDigest();
-    result.written = readAll(targetPath);
+    result.written = readWholeFile(targetPath);
     return result;
 }
 
@@ -82,10 +87,10 @@ TEST(HashingCopy, EveryRoadMovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
     TempFolder dir;
     std::vector<Source> sources;
     sources.push_back({dir / "a", patternBytes(3 * (1 << 20) + 1234, 5), {1 << 20 | 5, 0, 2048, 1 << 30}});
-    writeAll(sources[0].path, sources[0].bytes);
+    writeWholeFile(sources[0].path, sources[0].bytes);
     // Thousands of tiny pieces fill the hashing thread's queue, which must hold the copy back.
     sources.push_back({dir / "b", patternBytes(30000, 6), std::vector<std::int64_t>(3000, 10)});
-    writeAll(sources[1].path, sources[1].bytes);
+    writeWholeFile(sources[1].path, sources[1].bytes);
     sources.push_back({dir / "s", makeSparse(dir / "s"), {4096, 20 << 20}});
 
     std::string all;
@@ -123,7 +128,7 @@ TEST(HashingCopy, EveryRoadMovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
 
 TEST(HashingCopy, ARangeThatCannotBeReadFailsEveryLaterCallInsteadOfHanging) {
     TempFolder dir;
-    writeAll(dir / "short", patternBytes(1000, 2));
+    writeWholeFile(dir / "short", patternBytes(1000, 2));
     auto file = std::make_shared<const platform::File>(platform::File::openRead(dir / "short"));
     slice::HashingThread hashing;
     hashing.beginPiece();

@@ -1,4 +1,4 @@
-#include "HostileSets.h"
+#include "tests/common/HostileSets.h"
 #include "EngineFixture.h"
 #include "slice/EngineState.h"
 #include "slice/JoinEngine.h"
@@ -11,6 +11,13 @@
 namespace {
 
 using namespace slice::testing;
+using testsupport::HostileLayout;
+using testsupport::HostileSet;
+using testsupport::hostileSets;
+using testsupport::ScriptedHost;
+using testsupport::snapshot;
+using testsupport::TempFolder;
+using testsupport::withFolder;
 
 // Every text the window would show: boxes, error boxes and log lines.
 std::string shown(const ScriptedHost& host) {

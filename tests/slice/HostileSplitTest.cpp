@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "HostileSets.h"
+#include "tests/common/HostileSets.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +7,13 @@
 namespace {
 
 using namespace slice::testing;
+using testsupport::patternBytes;
+using testsupport::refused;
+using testsupport::ScriptedHost;
+using testsupport::snapshot;
+using testsupport::TempFolder;
+using testsupport::withFolder;
+using testsupport::writeWholeFile;
 
 class HostileSplit : public EngineTest {
 protected:
@@ -21,7 +28,7 @@ protected:
 };
 
 TEST_F(HostileSplit, ALinkUnderANameTheSplitWritesIsRefusedBeforeAnythingIsWritten) {
-    writeAll(outside / "keep.bin", patternBytes(3000, 5));
+    writeWholeFile(outside / "keep.bin", patternBytes(3000, 5));
     const std::string names[] = {"film.k02", "film.d", "film.bat", "lisezmoi.txt", "KerfLite.exe"};
     for (const std::string& name : names) {
         for (const std::string& to : {outside / "keep.bin", outside / "absent.bin"}) {
@@ -78,7 +85,7 @@ TEST_F(HostileSplit, OnlyAReadableSourceWithoutWriteRightIsOfferedToBeUnprotecte
 }
 
 TEST_F(HostileSplit, ASourceThatIsNotARegularFileIsRefusedBeforeTheDialog) {
-    writeAll(outside / "keep.bin", patternBytes(3 * 51200, 5));
+    writeWholeFile(outside / "keep.bin", patternBytes(3 * 51200, 5));
     ASSERT_EQ(::symlink((outside / "keep.bin").c_str(), (dir / "film.avi").c_str()), 0);
     ASSERT_EQ(::mkfifo((dir / "pipe.avi").c_str(), 0644), 0);
 

@@ -1,4 +1,7 @@
-#include "DamagedSets.h"
+#include "tests/common/DamagedSets.h"
+#include "tests/common/PatternBytes.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 #include "slice/Digest.h"
 #include "slice/Script.h"
 #include "slice/JoinEngine.h"
@@ -14,7 +17,18 @@
 
 namespace {
 
-using namespace slice::testing;
+using testsupport::Damage;
+using testsupport::damages;
+using testsupport::editScript;
+using testsupport::flipByte;
+using testsupport::kFingerprintKeys;
+using testsupport::kSentSize;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::ScriptedHost;
+using testsupport::splitForSending;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 std::vector<std::string> folderNames(const TempFolder& dir) {
     std::vector<std::string> names;
@@ -75,7 +89,7 @@ TEST(SoundJoin, EverySizeUpToAOneByteLastSliceRebuildsAndOffersDeletion) {
         join.startJoin(dir / "film.d");
         EXPECT_EQ(host.lastLine(), "...Ok") << size;
         EXPECT_EQ(host.questions.size(), 1u) << size;
-        EXPECT_TRUE(readAll(dir / "film.avi") == bytes) << size;
+        EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes) << size;
         EXPECT_EQ(host.positions.back(), 0);
     }
 }
@@ -97,7 +111,7 @@ TEST(SoundJoin, ScriptFromBeforeTheFingerprintsRebuildsWhatItIsGiven) {
     expected.push_back("...Ok");
     EXPECT_EQ(afterHeader(host), expected);
     bytes[51200 + 9] = static_cast<char>(~bytes[51200 + 9]);
-    EXPECT_TRUE(readAll(dir / "film.avi") == bytes);
+    EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
 }
 
 TEST(SoundJoin, WholeDigestUnlikeTheRebuiltFileKeepsTheSlices) {
@@ -145,7 +159,7 @@ TEST(SoundJoin, SparseSourceKeepsItsHolesThroughSplitAndJoin) {
         ASSERT_EQ(::pwrite(fd, "milieu", 6, size / 2), 6);
         ::close(fd);
     }
-    const std::string bytes = readAll(dir / "film.avi");
+    const std::string bytes = readWholeFile(dir / "film.avi");
     ScriptedHost host;
     slice::EngineState state;
     slice::SplitEngine split(host, state, dir / "kerf.exe");
@@ -168,7 +182,7 @@ TEST(SoundJoin, SparseSourceKeepsItsHolesThroughSplitAndJoin) {
     slice::JoinEngine join(host, state);
     join.startJoin(dir / "film.d");
     EXPECT_EQ(host.lastLine(), "...Ok");
-    EXPECT_TRUE(readAll(dir / "film.avi") == bytes);
+    EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
     EXPECT_LT(allocated(dir / "film.avi"), size / 8);
 }
 
@@ -205,7 +219,7 @@ TEST(Digest, SliceAndSourceDigestsAgreeWithXxhsum) {
         GTEST_SKIP() << "xxhsum is not installed";
     TempFolder dir;
     const std::string bytes = patternBytes(kSentSize, 8);
-    writeAll(dir / "copie", bytes);
+    writeWholeFile(dir / "copie", bytes);
     splitForSending(dir.path(), bytes);
     const auto info = slice::readScript(dir / "film.d");
     const auto prints = slice::readScriptFile(dir / "film.d").fingerprints;
@@ -235,7 +249,7 @@ TEST(Fingerprints, ReadByNameAndRefusedWhenIncomplete) {
                  {"Il manque la clé TailleTranche dans le script.", "La clé Empreinte du script est endommagée."}},
          }) {
         TempFolder dir;
-        writeAll(dir / "film.d", head + row.keys);
+        writeWholeFile(dir / "film.d", head + row.keys);
         const auto info = slice::readScript(dir / "film.d");
         const auto prints = slice::readScriptFile(dir / "film.d").fingerprints;
         EXPECT_EQ(prints.present, row.present) << row.keys;

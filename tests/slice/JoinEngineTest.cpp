@@ -7,6 +7,11 @@
 namespace {
 
 using namespace slice::testing;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::ScriptedHost;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 class JoinTest : public EngineTest {
 protected:
@@ -15,7 +20,7 @@ protected:
                         std::int64_t targetSize = -1) {
         std::string whole;
         for (std::size_t i = 0; i < slices.size(); ++i) {
-            writeAll(dir / ("film" + slice::sliceSuffix(static_cast<int>(i + 1))), slices[i]);
+            writeWholeFile(dir / ("film" + slice::sliceSuffix(static_cast<int>(i + 1))), slices[i]);
             whole += slices[i];
         }
         if (targetName.empty())
@@ -26,7 +31,7 @@ protected:
     }
 
     void writeScript(const std::string& targetName, std::int64_t size, int count) {
-        writeAll(dir / "film.d", "[Kerf]\r\nNomOriginal=" + targetName + "\r\nTailleOriginale=" +
+        writeWholeFile(dir / "film.d", "[Kerf]\r\nNomOriginal=" + targetName + "\r\nTailleOriginale=" +
                                      std::to_string(size) + "\r\nTranches=" + std::to_string(count) + "\r\n");
     }
 
@@ -38,9 +43,9 @@ protected:
 
 TEST_F(JoinTest, RebuildsLogsAndDeletesTheSetOnYes) {
     const std::string whole = makeSet({patternBytes(51200, 1), patternBytes(51200, 2), "fin"});
-    writeAll(dir / "film.bat", "b");
-    writeAll(dir / "lisezmoi.txt", "l");
-    writeAll(dir / "KerfLite.exe", "k");
+    writeWholeFile(dir / "film.bat", "b");
+    writeWholeFile(dir / "lisezmoi.txt", "l");
+    writeWholeFile(dir / "KerfLite.exe", "k");
     host.answers = {true};
     join.startJoin(dir / "film.d");
 
@@ -57,7 +62,7 @@ TEST_F(JoinTest, RebuildsLogsAndDeletesTheSetOnYes) {
     EXPECT_EQ(host.questions[0].text,
               "Voulez-vous effacer les tranches, le fichier Bat, le script, le fichier lisezmoi.txt et KerfLite ?");
     EXPECT_EQ(files(), std::vector<std::string>{"film.avi"});
-    EXPECT_EQ(readAll(dir / "film.avi"), whole);
+    EXPECT_EQ(readWholeFile(dir / "film.avi"), whole);
     EXPECT_EQ(host.progressMaximum, 102403);
     EXPECT_EQ(host.positions.back(), 0);
     EXPECT_FALSE(state.busy);
@@ -88,7 +93,7 @@ TEST_F(JoinTest, ReadOnlySlicesAreMadeWritableAndJoined) {
     for (const char* name : {"film.k01", "film.k02"})
         ::chmod((dir / name).c_str(), 0444);
     join.startJoin(dir / "film.d");
-    EXPECT_EQ(readAll(dir / "film.avi"), whole);
+    EXPECT_EQ(readWholeFile(dir / "film.avi"), whole);
     EXPECT_FALSE(platform::isReadOnly(dir / "film.k01"));
     EXPECT_FALSE(platform::isReadOnly(dir / "film.k02"));
 }
@@ -97,7 +102,7 @@ TEST_F(JoinTest, NoSlicesGiveAnEmptyTargetAndTheQuestion) {
     writeScript("film.avi", 0, 0);
     join.startJoin(dir / "film.d");
     EXPECT_EQ(host.lastLine(), "...Ok");
-    EXPECT_EQ(readAll(dir / "film.avi"), "");
+    EXPECT_EQ(readWholeFile(dir / "film.avi"), "");
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0].text, "Voulez-vous effacer les tranches et le script ?");
 }
@@ -105,7 +110,7 @@ TEST_F(JoinTest, NoSlicesGiveAnEmptyTargetAndTheQuestion) {
 TEST_F(JoinTest, ExistingTargetIsReplacedOnlyOnYes) {
     for (bool yes : {false, true}) {
         const std::string whole = makeSet({"abc", "de"});
-        writeAll(dir / "film.avi", "older");
+        writeWholeFile(dir / "film.avi", "older");
         ScriptedHost fresh;
         fresh.answers = {yes};
         slice::JoinEngine engine(fresh, state);
@@ -117,7 +122,7 @@ TEST_F(JoinTest, ExistingTargetIsReplacedOnlyOnYes) {
                             "Le fichier à reconstituer existe déjà :" + (dir / "film.avi")),
                   fresh.lines.end());
         EXPECT_EQ(fresh.lastLine(), yes ? "...Ok" : "Arrêt. ");
-        EXPECT_EQ(readAll(dir / "film.avi"), yes ? whole : "older");
+        EXPECT_EQ(readWholeFile(dir / "film.avi"), yes ? whole : "older");
         EXPECT_FALSE(state.busy);
     }
 }
@@ -154,20 +159,20 @@ TEST_F(JoinTest, DeleteQuestionNamesTheCompanionsLeft) {
               "Voulez-vous effacer les tranches, le fichier lisezmoi.txt et KerfLite ?"}}) {
         TempFolder folder;
         for (const auto& name : row.companions)
-            writeAll(folder / name, "x");
+            writeWholeFile(folder / name, "x");
         EXPECT_EQ(join.buildDeleteQuestion(folder / "film.d"), row.question);
     }
     TempFolder upper;
-    writeAll(upper / "FILM.D", "x");
+    writeWholeFile(upper / "FILM.D", "x");
     EXPECT_EQ(join.buildDeleteQuestion(upper / "FILM.D"), "Voulez-vous effacer les tranches et le script ?");
 }
 
 TEST_F(JoinTest, DeletingTheSetTakesSharedCompanionsButNoOtherSlices) {
     makeSet({"abc", "def"});
-    writeAll(dir / "lisezmoi.txt", "l");
-    writeAll(dir / "KerfLite.exe", "k");
-    writeAll(dir / "autre.k01", "o");
-    writeAll(dir / "autre.d", "o");
+    writeWholeFile(dir / "lisezmoi.txt", "l");
+    writeWholeFile(dir / "KerfLite.exe", "k");
+    writeWholeFile(dir / "autre.k01", "o");
+    writeWholeFile(dir / "autre.d", "o");
     ::chmod((dir / "film.d").c_str(), 0444);
     join.script = slice::readScript(dir / "film.d");
     join.deleteSliceSet(dir / "film.d");
@@ -187,7 +192,7 @@ TEST_F(JoinTest, FileRebuiltUnderACompanionNameIsNeitherOfferedNorDeleted) {
         emptyFolder();
         const std::string whole = makeSet({"abc", "def"}, row.target);
         for (const char* companion : {"film.bat", "lisezmoi.txt", "KerfLite.exe"})
-            writeAll(dir / companion, "x");
+            writeWholeFile(dir / companion, "x");
         ScriptedHost fresh;
         fresh.answers = {true, true};
         slice::JoinEngine engine(fresh, state);
@@ -195,7 +200,7 @@ TEST_F(JoinTest, FileRebuiltUnderACompanionNameIsNeitherOfferedNorDeleted) {
         ASSERT_EQ(fresh.questions.size(), 2u) << row.target;
         EXPECT_EQ(fresh.questions[1].text, row.question);
         EXPECT_EQ(files(), std::vector<std::string>{row.target});
-        EXPECT_EQ(readAll(dir / row.target), whole) << row.target;
+        EXPECT_EQ(readWholeFile(dir / row.target), whole) << row.target;
     }
 }
 
@@ -241,7 +246,7 @@ TEST_F(JoinTest, TargetThatIsTheSetOrNoNameIsRefusedBeforeAnyChange) {
         std::string script = "[Kerf]\r\nTailleOriginale=9\r\nTranches=3\r\n";
         if (!row.nomOriginal.empty())
             script += "NomOriginal=" + row.nomOriginal + "\r\n";
-        writeAll(dir / "film.d", script);
+        writeWholeFile(dir / "film.d", script);
         ScriptedHost fresh;
         fresh.answers = {true, true};
         slice::JoinEngine engine(fresh, state);
@@ -250,13 +255,15 @@ TEST_F(JoinTest, TargetThatIsTheSetOrNoNameIsRefusedBeforeAnyChange) {
         EXPECT_EQ(fresh.lastLine(), "Arrêt.");
         EXPECT_TRUE(fresh.questions.empty());
         EXPECT_EQ(files(), (std::vector<std::string>{"film.d", "film.k01", "film.k02", "film.k03"})) << row.nomOriginal;
-        EXPECT_EQ(readAll(dir / "film.k01") + readAll(dir / "film.k02") + readAll(dir / "film.k03"), whole);
+        EXPECT_EQ(readWholeFile(dir / "film.k01") + readWholeFile(dir / "film.k02") +
+                      readWholeFile(dir / "film.k03"),
+                  whole);
     }
     // A slice number past the set is an ordinary name.
     emptyFolder();
     makeSet({"abc"}, "film.k02");
     join.startJoin(dir / "film.d");
-    EXPECT_EQ(readAll(dir / "film.k02"), "abc");
+    EXPECT_EQ(readWholeFile(dir / "film.k02"), "abc");
 }
 
 TEST_F(JoinTest, AScriptThatIsNotThereIsNotFound) {
@@ -269,7 +276,8 @@ TEST_F(JoinTest, AScriptThatIsNotThereIsNotFound) {
 // A script is a few KiB: a file of a mebibyte or more is not held, nor joined from.
 TEST_F(JoinTest, AScriptBeyondAMebibyteIsRefusedBeforeAnythingIsWritten) {
     makeSet({"abc"}, "film.avi");
-    writeAll(dir / "film.d", "[Kerf]\r\nNomOriginal=film.avi\r\nTranches=1\r\n" + std::string(1 << 20, '\n'));
+    writeWholeFile(dir / "film.d",
+                   "[Kerf]\r\nNomOriginal=film.avi\r\nTranches=1\r\n" + std::string(1 << 20, '\n'));
     const auto before = files();
     join.startJoin(dir / "film.d");
     EXPECT_EQ(host.errors,
@@ -281,11 +289,11 @@ TEST_F(JoinTest, AScriptBeyondAMebibyteIsRefusedBeforeAnythingIsWritten) {
 // Quotes written around values by hand or by a Windows tool are not part of them.
 TEST_F(JoinTest, QuotedValuesRebuildUnderTheNameAndSizeTheyHold) {
     makeSet({"abc", "de"});
-    writeAll(dir / "film.d", "[Kerf] ; fait main\r\nNomOriginal=\"q.bin\"\r\nTailleOriginale='5'\r\n"
+    writeWholeFile(dir / "film.d", "[Kerf] ; fait main\r\nNomOriginal=\"q.bin\"\r\nTailleOriginale='5'\r\n"
                              "Tranches=2 ; deux tranches\r\n");
     join.startJoin(dir / "film.d");
     EXPECT_TRUE(host.errors.empty());
-    EXPECT_EQ(readAll(dir / "q.bin"), "abcde");
+    EXPECT_EQ(readWholeFile(dir / "q.bin"), "abcde");
 }
 
 TEST_F(JoinTest, NotEnoughRoomWritesNothing) {

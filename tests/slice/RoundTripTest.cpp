@@ -9,6 +9,10 @@
 namespace {
 
 using namespace slice::testing;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 class RoundTrip : public EngineTest {
 protected:
@@ -52,9 +56,9 @@ TEST_F(RoundTrip, SplitThenJoinGivesBackEveryByte) {
         TempFolder folder;
         const std::string source = folder / "film.avi";
         const std::string bytes = patternBytes(row.size, static_cast<unsigned>(row.size));
-        writeAll(source, bytes);
+        writeWholeFile(source, bytes);
         EXPECT_EQ(splitAndJoin(source, row.preset, row.customMo), row.slices) << row.size;
-        EXPECT_TRUE(readAll(source) == bytes) << row.size;
+        EXPECT_TRUE(readWholeFile(source) == bytes) << row.size;
     }
 }
 

@@ -1,15 +1,25 @@
-#include "DamagedSets.h"
+#include "tests/common/DamagedSets.h"
 #include "tests/common/FileSizeCap.h"
+#include "tests/common/PatternBytes.h"
 #include "tests/common/RebuildFaults.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 #include "slice/JoinEngine.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace slice::testing;
 using testsupport::Fault;
+using testsupport::flipByte;
+using testsupport::kSentSize;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
 using testsupport::RebuildRow;
+using testsupport::ScriptedHost;
+using testsupport::splitForSending;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 class EngineRebuild : public ::testing::TestWithParam<RebuildRow> {};
 
@@ -19,7 +29,7 @@ TEST_P(EngineRebuild, EarlierTargetAndSlicesSurviveAndNoHiddenFileIsLeft) {
     const std::string bytes = patternBytes(kSentSize, 5);
     splitForSending(dir.path(), bytes);
     if (row.earlierTarget)
-        writeAll(dir / "film.avi", "older");
+        writeWholeFile(dir / "film.avi", "older");
     if (row.fault == Fault::DamagedSlice)
         flipByte(dir / "film.k02", 100);
     const auto before = testsupport::contentsOf(dir.path());
@@ -82,7 +92,7 @@ TEST(EngineRebuildLetterCase, FindsTheSetWhateverTheCaseAndRefusesTwoThatDifferO
         for (const auto& [from, to] : row.renames)
             std::filesystem::rename(dir / from, dir / to);
         if (!row.error.empty())
-            writeAll(dir / "film.K02", readAll(dir / "FILM.K02"));
+            writeWholeFile(dir / "film.K02", readWholeFile(dir / "FILM.K02"));
         const auto before = testsupport::contentsOf(dir.path());
         ScriptedHost host;
         slice::EngineState state;
@@ -90,7 +100,7 @@ TEST(EngineRebuildLetterCase, FindsTheSetWhateverTheCaseAndRefusesTwoThatDifferO
         join.startJoin(dir / row.opened);
         if (row.error.empty()) {
             EXPECT_EQ(host.lastLine(), "...Ok") << row.name;
-            EXPECT_EQ(readAll(dir / "film.avi"), bytes) << row.name;
+            EXPECT_EQ(readWholeFile(dir / "film.avi"), bytes) << row.name;
         } else {
             ASSERT_EQ(host.errors.size(), 1u) << row.name;
             EXPECT_NE(host.errors[0].find("ne diffèrent que par la casse"), std::string::npos);

@@ -1,5 +1,6 @@
-#include "ScriptedHost.h"
-#include "TempFolder.h"
+#include "tests/common/ScriptedHost.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/WholeFile.h"
 #include "platform/FileError.h"
 #include "slice/Script.h"
 #include "slice/Script.h"
@@ -8,10 +9,10 @@
 
 namespace {
 
-using slice::testing::readAll;
-using slice::testing::ScriptedHost;
-using slice::testing::TempFolder;
-using slice::testing::writeAll;
+using testsupport::readWholeFile;
+using testsupport::ScriptedHost;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 // Digest texts that tell the slices apart, for the script's layout only.
 std::string digestOf(int n) {
@@ -37,7 +38,7 @@ TEST(ScriptFile, WritesItsKeysAsCrlfLinesInOneGoAndReadsThemBack) {
             sliceLines += "Empreinte0" + std::to_string(n) + "=" + digestOf(n) + "\r\n";
         }
         slice::writeScript(host, source, row.size, row.count, prints);
-        EXPECT_EQ(readAll(dir / "film.d"), "[Kerf]\r\nNomOriginal=" + source + "\r\nTailleOriginale=" +
+        EXPECT_EQ(readWholeFile(dir / "film.d"), "[Kerf]\r\nNomOriginal=" + source + "\r\nTailleOriginale=" +
                                                std::to_string(row.size) + "\r\nTranches=" +
                                                std::to_string(row.count) + "\r\nTailleTranche=" +
                                                std::to_string(row.sliceBytes) + "\r\nEmpreinte=" + digestOf(0) +
@@ -72,7 +73,7 @@ TEST(ScriptFile, ReadsWhatWindowsWroteAndDefaultsWhatIsMissing) {
                      Row{"[autre]\nx=1\n[KERF]\ntranches= 2\nTAILLEORIGINALE=12a\nnomoriginal=/loin/b.iso\n", "/loin/b.iso",
                          12, 2, "b.iso"},
                      Row{"[Kerf]\nTranches=99999999999\n", "c:\\", 0, 0, ""}}) {
-        writeAll(dir / "x.d", row.text);
+        writeWholeFile(dir / "x.d", row.text);
         auto info = slice::readScript(dir / "x.d");
         EXPECT_EQ(info.targetName, row.target) << row.text;
         EXPECT_EQ(info.targetSize, row.size) << row.text;
@@ -86,7 +87,7 @@ TEST(ScriptFile, ReadsWhatWindowsWroteAndDefaultsWhatIsMissing) {
 
 TEST(ScriptFile, RefusesAFolderItCannotWriteIn) {
     TempFolder dir;
-    writeAll(dir / "plain", "x");
+    writeWholeFile(dir / "plain", "x");
     ScriptedHost host;
     try {
         slice::writeScript(host, dir / "plain/film.avi", 10, 1, {});

@@ -6,6 +6,11 @@
 namespace {
 
 using namespace slice::testing;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::ScriptedHost;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
 
 TEST_F(EngineTest, FullSplitLogsEveryStepInOrder) {
     const std::string source = makeSource("film.avi", 3500000);
@@ -54,7 +59,7 @@ TEST_F(EngineTest, CompanionsFollowDefaultsInvertedByToggles) {
         const Row& row = rows[i];
         TempFolder folder;
         const std::string source = folder / "film.avi";
-        writeAll(source, patternBytes(120000));
+        writeWholeFile(source, patternBytes(120000));
         split.defaults = row.defaults;
         split.toggles = {row.toggleBatch, row.toggleScript, row.toggleRebuilder, row.toggleDelete,
                          row.readme};
@@ -84,7 +89,7 @@ TEST_F(EngineTest, StopDiscardsEverySliceAfterTheSliceInHand) {
     EXPECT_EQ(host.lines[host.lines.size() - 2], third);
     EXPECT_EQ(host.lastLine(), "Arrêt.");
     EXPECT_EQ(files(), std::vector<std::string>{"film.avi"});
-    EXPECT_EQ(readAll(source), patternBytes(5 * 51200 - 100));
+    EXPECT_EQ(readWholeFile(source), patternBytes(5 * 51200 - 100));
     EXPECT_FALSE(state.stopRequested);
     EXPECT_FALSE(state.busy);
     EXPECT_EQ(host.positions.back(), 0);
@@ -151,14 +156,14 @@ TEST_F(EngineTest, StartRefusalsWriteNothing) {
          {"film.avi"}},
         {"script there",
          120000,
-         [&](slice::SplitEngine&) { writeAll(dir / "film.d", "[Kerf]\r\n"); },
+         [&](slice::SplitEngine&) { writeWholeFile(dir / "film.d", "[Kerf]\r\n"); },
          refusal,
          {header[0], header[1], header[2], "Des tranches existent sûrement déjà.",
           "... Arrêt du processus. "},
          {"film.avi", "film.d"}},
         {"slice 1 there",
          120000,
-         [&](slice::SplitEngine&) { writeAll(dir / "film.k01", "old"); },
+         [&](slice::SplitEngine&) { writeWholeFile(dir / "film.k01", "old"); },
          refusal,
          {header[0], header[1], header[2], "Des tranches existent sûrement déjà.",
           "... Arrêt du processus. "},
@@ -193,26 +198,26 @@ TEST_F(EngineTest, SourceNamedAsOneOfItsOwnSlicesIsRefused) {
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
         runSplit(engine, source, 10);
         EXPECT_EQ(fresh.lastLine(), row.refused ? "... Arrêt du processus. " : "...Ok") << row.source;
-        EXPECT_TRUE(readAll(source) == patternBytes(120000)) << row.source;
+        EXPECT_TRUE(readWholeFile(source) == patternBytes(120000)) << row.source;
         EXPECT_EQ(files(), row.files) << row.source;
     }
 }
 
 TEST_F(EngineTest, StaleHigherSlicesAreOverwritten) {
     const std::string source = makeSource("film.avi", 120000);
-    writeAll(dir / "film.k02", "stale");
-    writeAll(dir / "film.k07", "other");
+    writeWholeFile(dir / "film.k02", "stale");
+    writeWholeFile(dir / "film.k07", "other");
     runSplit(source, 10);
     EXPECT_EQ(host.lastLine(), "...Ok");
-    EXPECT_EQ(readAll(dir / "film.k02"), patternBytes(120000).substr(51200, 51200));
-    EXPECT_EQ(readAll(dir / "film.k07"), "other");
+    EXPECT_EQ(readWholeFile(dir / "film.k02"), patternBytes(120000).substr(51200, 51200));
+    EXPECT_EQ(readWholeFile(dir / "film.k07"), "other");
 }
 
 TEST_F(EngineTest, ReadOnlySourceIsSplitOnlyWhenUnprotected) {
     for (bool yes : {false, true}) {
         TempFolder folder;
         const std::string source = folder / "film.avi";
-        writeAll(source, patternBytes(120000));
+        writeWholeFile(source, patternBytes(120000));
         ::chmod(source.c_str(), 0444);
         ScriptedHost fresh;
         fresh.answers = {yes};
@@ -239,7 +244,7 @@ TEST_F(EngineTest, FileErrorEndsTheSplitAndKeepsWhatWasWritten) {
           Row{"second slice", false, {{"film.avi", 3500000}, {"film.k01", 1456128}, {"film.k02", 1000}}}}) {
         TempFolder folder;
         const std::string source = folder / "film.avi";
-        writeAll(source, patternBytes(3500000));
+        writeWholeFile(source, patternBytes(3500000));
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
         ASSERT_TRUE(engine.prepareSplit(source));

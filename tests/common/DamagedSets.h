@@ -4,17 +4,19 @@
 // file hosts damage them, with the lines that must name the damage. Shared by
 // the join engine's tests and the console rebuilder's.
 
-#include "ScriptedHost.h"
-#include "TempFolder.h"
+#include "tests/common/ScriptedHost.h"
+#include "tests/common/WholeFile.h"
+#include "slice/EngineState.h"
 #include "slice/SplitEngine.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
-namespace slice::testing {
+namespace testsupport {
 
 // 3 full slices of 50 Ko and a last one of 1000 bytes.
 constexpr std::int64_t kSentSize = 3 * 51200 + 1000;
@@ -22,10 +24,10 @@ constexpr std::int64_t kSentSize = 3 * 51200 + 1000;
 // Splits bytes saved as folder + "film.avi" into 50 Ko slices with their
 // script, deleting the source as a sender would; folder ends in "/".
 inline void splitForSending(const std::string& folder, const std::string& bytes) {
-    writeAll(folder + "film.avi", bytes);
+    writeWholeFile(folder + "film.avi", bytes);
     ScriptedHost host;
-    EngineState state;
-    SplitEngine split(host, state, folder + "kerf.exe");
+    slice::EngineState state;
+    slice::SplitEngine split(host, state, folder + "kerf.exe");
     split.defaults.deleteSourceByDefault = true;
     split.prepareSplit(folder + "film.avi");
     split.plan.presetIndex = 10;
@@ -35,7 +37,7 @@ inline void splitForSending(const std::string& folder, const std::string& bytes)
 
 // Sets the value of the script keys matching a pattern, or removes them when value is empty.
 inline void editScript(const std::string& folder, const std::string& keyPattern, const std::string& value) {
-    const std::string text = readAll(folder + "film.d");
+    const std::string text = readWholeFile(folder + "film.d");
     const std::regex key("(" + keyPattern + ")=.*");
     std::string edited;
     for (std::size_t at = 0, end; at < text.size(); at = end + 2) {
@@ -46,13 +48,13 @@ inline void editScript(const std::string& folder, const std::string& keyPattern,
         else if (!value.empty())
             edited += line.substr(0, line.find('=') + 1) + value + "\r\n";
     }
-    writeAll(folder + "film.d", edited);
+    writeWholeFile(folder + "film.d", edited);
 }
 
 inline void flipByte(const std::string& path, std::size_t at) {
-    std::string bytes = readAll(path);
+    std::string bytes = readWholeFile(path);
     bytes[at] = static_cast<char>(~bytes[at]);
-    writeAll(path, bytes);
+    writeWholeFile(path, bytes);
 }
 
 inline void resize(const std::string& path, std::uintmax_t size) { std::filesystem::resize_file(path, size); }
@@ -75,9 +77,11 @@ inline const std::vector<Damage>& damages() {
          {"La tranche k03 est trop courte : 40000 octet(s) au lieu de 51200."}},
         {"LastSliceCutToOneByte", [](const std::string& f) { resize(f + "film.k04", 1); },
          {"La tranche k04 est trop courte : 1 octet(s) au lieu de 1000."}},
-        {"ExtraByteOnTheLastSlice", [](const std::string& f) { writeAll(f + "film.k04", readAll(f + "film.k04") + "x"); },
+        {"ExtraByteOnTheLastSlice",
+         [](const std::string& f) { writeWholeFile(f + "film.k04", readWholeFile(f + "film.k04") + "x"); },
          {"La tranche k04 est trop longue : 1001 octet(s) au lieu de 1000."}},
-        {"ExtraByteOnAFullSlice", [](const std::string& f) { writeAll(f + "film.k01", readAll(f + "film.k01") + "x"); },
+        {"ExtraByteOnAFullSlice",
+         [](const std::string& f) { writeWholeFile(f + "film.k01", readWholeFile(f + "film.k01") + "x"); },
          {"La tranche k01 est trop longue : 51201 octet(s) au lieu de 51200."}},
         {"SlicesOneAndTwoSwapped",
          [](const std::string& f) {
@@ -109,4 +113,4 @@ inline void PrintTo(const Damage& row, std::ostream* out) { *out << row.name; }
 // The fingerprint keys, for scripts made as they were before them.
 inline const char* kFingerprintKeys = "TailleTranche|Empreinte[0-9]*";
 
-} // namespace slice::testing
+} // namespace testsupport

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-namespace slice::testing {
+namespace testsupport {
 
 // A host whose answers are set before the run and which records everything
 // the engine shows: log lines, boxes, questions, progress.
-class ScriptedHost : public Host {
+class ScriptedHost : public slice::Host {
 public:
     struct Question {
-        QuestionKind kind;
+        slice::QuestionKind kind;
         std::string text;
     };
 
@@ -41,7 +41,7 @@ public:
             onEvents();
     }
     void inform(const std::string& text) override { boxes.push_back(text); }
-    bool ask(QuestionKind kind, const std::string& text) override {
+    bool ask(slice::QuestionKind kind, const std::string& text) override {
         questions.push_back({kind, text});
         if (answers.empty())
             return false;
@@ -57,4 +57,4 @@ public:
     }
 };
 
-} // namespace slice::testing
+} // namespace testsupport

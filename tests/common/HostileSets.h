@@ -6,8 +6,9 @@
 // and nothing in the canary folder beside it, and end. Shared by the join
 // engine's tests and the console rebuilder's.
 
-#include "DamagedSets.h"
-#include "TempFolder.h"
+#include "tests/common/DamagedSets.h"
+#include "tests/common/PatternBytes.h"
+#include "tests/common/WholeFile.h"
 
 #include <filesystem>
 #include <functional>
@@ -19,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace slice::testing {
+namespace testsupport {
 
 // A folder "set/" holding the slice set and a folder "canary/" beside it that
 // the links point into; both paths end in "/".
@@ -55,17 +56,17 @@ inline std::string hostileScript(const std::string& targetName, long long size =
 inline void makeFolders(const HostileLayout& at) {
     std::filesystem::create_directories(at.set);
     std::filesystem::create_directories(at.canary);
-    writeAll(at.canary + "keep.bin", patternBytes(3000, 21));
-    writeAll(at.canary + "readonly.bin", patternBytes(3000, 22));
+    writeWholeFile(at.canary + "keep.bin", patternBytes(3000, 21));
+    writeWholeFile(at.canary + "readonly.bin", patternBytes(3000, 22));
     ::chmod((at.canary + "readonly.bin").c_str(), 0444);
 }
 
 // A sound set of three slices rebuilding "film.avi", without fingerprints.
 inline void makeSoundSet(const HostileLayout& at, const std::string& script = hostileScript("film.avi")) {
     makeFolders(at);
-    writeAll(at.set + "film.d", script);
+    writeWholeFile(at.set + "film.d", script);
     for (int n = 0; n < 3; ++n)
-        writeAll(at.set + "film.k0" + std::to_string(n + 1), kSlices[n]);
+        writeWholeFile(at.set + "film.k0" + std::to_string(n + 1), kSlices[n]);
 }
 
 inline void replaceBy(const std::string& path, const std::function<int(const char*)>& make) {
@@ -160,7 +161,7 @@ inline const std::vector<HostileSet>& hostileSets() {
         {"LinkAsScriptToAScriptOutside",
          [](const HostileLayout& at) {
              makeSoundSet(at);
-             writeAll(at.canary + "keep.d", hostileScript("film.avi"));
+             writeWholeFile(at.canary + "keep.d", hostileScript("film.avi"));
              return plantLink(at.set + "film.d", "../canary/keep.d"), true;
          },
          refused("film.d", "lien symbolique")},
@@ -197,10 +198,10 @@ inline std::map<std::string, std::string> snapshot(const std::string& folder) {
         if (S_ISLNK(st.st_mode))
             state += std::filesystem::read_symlink(path).string();
         else if (S_ISREG(st.st_mode))
-            state += readAll(path);
+            state += readWholeFile(path);
         entries[e.path().filename().string()] = state;
     }
     return entries;
 }
 
-} // namespace slice::testing
+} // namespace testsupport
