@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "RegistryText.h"
+
 #include "FileError.h"
 #include "Paths.h"
 #include "WholeFile.h"
@@ -12,11 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 
 namespace platform {
 
 namespace {
+
+using namespace registrytext;
 
 const char* rootFileName(RegistryRoot root) {
     switch (root) {
@@ -29,209 +32,6 @@ const char* rootFileName(RegistryRoot root) {
     }
     return "HKEY_UNKNOWN";
 }
-
-std::vector<std::string> components(const std::string& keyPath) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : keyPath + '\\') {
-        if (c != '\\') {
-            part += c;
-        } else if (!part.empty()) {
-            parts.push_back(part);
-            part.clear();
-        }
-    }
-    return parts;
-}
-
-struct StoredValue {
-    std::string name;
-    RegistryValue value;
-    std::size_t line;
-};
-
-struct Key {
-    std::string name;
-    std::vector<StoredValue> values;
-    std::vector<std::size_t> headers; // the lines "[path]" that name this key
-    std::vector<Key> subkeys;
-
-    Key* child(const std::string& childName) {
-        auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const Key& k) { return equalsNoCase(k.name, childName); });
-        return it == subkeys.end() ? nullptr : &*it;
-    }
-    Key* find(const std::vector<std::string>& path) {
-        Key* key = this;
-        for (const auto& part : path)
-            if (!(key = key->child(part)))
-                return nullptr;
-        return key;
-    }
-    // The key at the path, made as needed.
-    Key& make(const std::vector<std::string>& path) {
-        Key* key = this;
-        for (const auto& part : path) {
-            Key* next = key->child(part);
-            if (!next) {
-                key->subkeys.push_back(Key{part, {}, {}, {}});
-                next = &key->subkeys.back();
-            }
-            key = next;
-        }
-        return *key;
-    }
-    // The lines of this key and its subkeys that the store understood.
-    void collectLines(std::vector<std::size_t>& lines) const {
-        lines.insert(lines.end(), headers.begin(), headers.end());
-        for (const auto& value : values)
-            lines.push_back(value.line);
-        for (const auto& sub : subkeys)
-            sub.collectLines(lines);
-    }
-};
-
-// Names and texts are stored between double quotes; control characters,
-// '"' and '%' are written as %XX so every entry stays on one line.
-std::string encode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == '"' || c == '%') {
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 0xF];
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string decode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned value = 0;
-        if (text[i] == '%' && i + 2 < text.size() &&
-            std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr == text.data() + i + 3) {
-            out += static_cast<char>(value);
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-std::string headerLine(const std::string& path) { return '[' + encode(path) + ']'; }
-
-std::string valueLine(const std::string& name, const RegistryValue& value) {
-    std::string line = (name.empty() ? std::string("@") : '"' + encode(name) + '"') + '=';
-    if (value.type == RegistryType::String)
-        return line + "sz:\"" + encode(value.text) + '"';
-    return line + "dword:" + std::to_string(value.number);
-}
-
-// One value line: `@=sz:"text"`, `"name"=sz:"text"` or `"name"=dword:42`.
-std::optional<std::pair<std::string, RegistryValue>> parseValue(const std::string& line) {
-    std::string name;
-    std::size_t rest;
-    if (line.rfind("@=", 0) == 0) {
-        rest = 2;
-    } else if (line.size() > 1 && line[0] == '"') {
-        auto close = line.find('"', 1);
-        if (close == std::string::npos || line.compare(close + 1, 1, "=") != 0)
-            return std::nullopt;
-        name = decode(line.substr(1, close - 1));
-        rest = close + 2;
-    } else {
-        return std::nullopt;
-    }
-    std::string data = line.substr(rest);
-    if (data.rfind("sz:\"", 0) == 0 && data.size() >= 5 && data.back() == '"')
-        return std::pair{name, RegistryValue::string(decode(data.substr(4, data.size() - 5)))};
-    std::uint32_t number = 0;
-    if (data.rfind("dword:", 0) == 0 &&
-        std::from_chars(data.data() + 6, data.data() + data.size(), number).ptr == data.data() + data.size())
-        return std::pair{name, RegistryValue::dword(number)};
-    return std::nullopt;
-}
-
-// A root as the lines of its file, each with its own line end, and the keys
-// read from them. A rewrite changes only the lines of what changed, so
-// comments, lines the store does not understand and CRLF ends stay as they were.
-struct RootText {
-    std::vector<std::string> lines;
-    Key tree;
-    // Holds NUL bytes (UTF-16, binary): no line of it can be kept as text.
-    bool unparseable = false;
-
-    static RootText parse(const std::string& text) {
-        RootText root;
-        if (text.find('\0') != std::string::npos) {
-            root.unparseable = true;
-            return root;
-        }
-        Key* current = nullptr;
-        for (std::size_t at = 0; at < text.size();) {
-            std::size_t end = text.find('\n', at);
-            end = end == std::string::npos ? text.size() : end + 1;
-            root.lines.push_back(text.substr(at, end - at));
-            at = end;
-            const std::string body = root.body(root.lines.size() - 1);
-            if (body.size() >= 2 && body.front() == '[' && body.back() == ']') {
-                current = &root.tree.make(components(decode(body.substr(1, body.size() - 2))));
-                current->headers.push_back(root.lines.size() - 1);
-            } else if (current) {
-                if (auto entry = parseValue(body))
-                    current->values.push_back({entry->first, entry->second, root.lines.size() - 1});
-            }
-        }
-        return root;
-    }
-
-    std::string body(std::size_t i) const {
-        std::string line = lines[i];
-        if (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return line;
-    }
-    // The line end the file already uses, so that added lines match it.
-    std::string lineEnd() const {
-        for (const auto& line : lines)
-            if (line.ends_with('\n'))
-                return line.ends_with("\r\n") ? "\r\n" : "\n";
-        return "\n";
-    }
-    void replace(std::size_t i, const std::string& text) {
-        lines[i] = text + lines[i].substr(body(i).size());
-    }
-    void insert(std::size_t at, const std::vector<std::string>& texts) {
-        const std::string end = lineEnd();
-        if (at > 0 && !lines[at - 1].ends_with('\n'))
-            lines[at - 1] += end;
-        std::vector<std::string> added;
-        for (const auto& text : texts)
-            added.push_back(text + end);
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
-    }
-    void erase(std::vector<std::size_t> gone) {
-        std::sort(gone.begin(), gone.end());
-        std::vector<std::string> kept;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (!std::binary_search(gone.begin(), gone.end(), i))
-                kept.push_back(std::move(lines[i]));
-        lines = std::move(kept);
-    }
-    std::string text() const {
-        std::string all;
-        for (const auto& line : lines)
-            all += line;
-        return all;
-    }
-};
 
 // Locks the root's lock file for the life of the object. A reader goes on
 // without the lock when there is none to take; a writer never does: it throws FileError.
