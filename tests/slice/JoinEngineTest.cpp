@@ -1,3 +1,5 @@
+// The join engine's road from a script to the delete question, and its refusals.
+// One file for one fixture: every case builds its set with makeSet below.
 #include "EngineFixture.h"
 #include "platform/FileSystem.h"
 #include "slice/SliceSet.h"

@@ -1,4 +1,6 @@
 // Downloads of the setup program and what ends them: digest, signature, size, disk.
+// Longer than most: the signature table and the full-disk table share one server
+// and one publisher here, and splitting them would part each from its fixture.
 #include "WizardFixture.h"
 
 #include "tests/common/FileSizeCap.h"
