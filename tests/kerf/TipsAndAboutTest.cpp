@@ -1,6 +1,6 @@
 #include "kerf/AboutBox.h"
-#include "kerf/desktop/Settings.h"
 #include "kerf/TipsDialog.h"
+#include "kerf/desktop/Settings.h"
 
 #include "QStringPrinter.h"
 #include "TestApp.h"
