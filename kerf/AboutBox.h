@@ -19,17 +19,18 @@ class AboutBox : public QDialog {
 public:
     explicit AboutBox(QWidget* parent = nullptr);
 
-    QLabel* programIcon;
-    QFrame* titlePanel;
-    QLabel* productName;
-    QLabel* copyright;
-    QLabel* comments;
-    QGroupBox* contactGroup;
-    widgets::UrlLabel* siteLink;
-    widgets::UrlLabel* secondSiteLink;
-    widgets::UrlLabel* mailLink;
-    QLabel* orLabel;
-    QPushButton* okButton;
+private:
+    QLabel* m_programIcon;
+    QFrame* m_titlePanel;
+    QLabel* m_productName;
+    QLabel* m_copyright;
+    QLabel* m_comments;
+    QGroupBox* m_contactGroup;
+    widgets::UrlLabel* m_siteLink;
+    widgets::UrlLabel* m_secondSiteLink;
+    widgets::UrlLabel* m_mailLink;
+    QLabel* m_orLabel;
+    QPushButton* m_okButton;
 };
 
 } // namespace kerf

@@ -72,75 +72,75 @@ SplitOptionsDialog::SplitOptionsDialog(slice::SlicePlan& plan, slice::CompanionT
     // The small dialog font of the desktop programs this one sits among.
     setFont(QFont("Arial", 8));
 
-    fileLabel = new QLabel("Fichier: ", this);
-    fileLabel->setObjectName("fileLabel");
-    sizeLabel = new QLabel("Taille: ", this);
-    sizeLabel->setObjectName("sizeLabel");
+    m_fileLabel = new QLabel("Fichier: ", this);
+    m_fileLabel->setObjectName("fileLabel");
+    m_sizeLabel = new QLabel("Taille: ", this);
+    m_sizeLabel->setObjectName("sizeLabel");
     // A long file name is cut at the dialog's edge instead of widening the fixed dialog;
     // a name that looks like markup is shown as it is.
-    for (QLabel* label : {fileLabel, sizeLabel}) {
+    for (QLabel* label : {m_fileLabel, m_sizeLabel}) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         label->setTextFormat(Qt::PlainText);
     }
 
-    pages = new QTabWidget(this);
-    pages->setObjectName("pages");
-    pages->addTab(buildSizePage(), "Format de découpe");
-    pages->addTab(buildReadmePage(), "Lisezmoi.txt");
-    pages->addTab(buildTogglesPage(), "Occasionnelles");
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName("pages");
+    m_pages->addTab(buildSizePage(), "Format de découpe");
+    m_pages->addTab(buildReadmePage(), "Lisezmoi.txt");
+    m_pages->addTab(buildTogglesPage(), "Occasionnelles");
     // Tighter tabs than the style's own, so that all three fit the narrow dialog.
     auto* tabStyle = new CompactTabStyle;
     tabStyle->setParent(this);
-    pages->tabBar()->setStyle(tabStyle);
+    m_pages->tabBar()->setStyle(tabStyle);
 
     // Neither button is the default or the cancel button: Enter and Escape press nothing.
-    cancelButton = new QPushButton("&Annuler", this);
-    cancelButton->setObjectName("cancelButton");
-    okButton = new QPushButton("&Ok", this);
-    okButton->setObjectName("okButton");
-    for (QPushButton* button : {cancelButton, okButton}) {
+    m_cancelButton = new QPushButton("&Annuler", this);
+    m_cancelButton->setObjectName("cancelButton");
+    m_okButton = new QPushButton("&Ok", this);
+    m_okButton->setObjectName("okButton");
+    for (QPushButton* button : {m_cancelButton, m_okButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setFixedWidth(80);
     }
-    connect(cancelButton, &QPushButton::clicked, this, &SplitOptionsDialog::onCancel);
-    connect(okButton, &QPushButton::clicked, this, &SplitOptionsDialog::onOk);
+    connect(m_cancelButton, &QPushButton::clicked, this, &SplitOptionsDialog::onCancel);
+    connect(m_okButton, &QPushButton::clicked, this, &SplitOptionsDialog::onOk);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(m_cancelButton);
     buttons->addStretch();
-    buttons->addWidget(okButton);
+    buttons->addWidget(m_okButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(4);
-    layout->addWidget(fileLabel);
-    layout->addWidget(sizeLabel);
+    layout->addWidget(m_fileLabel);
+    layout->addWidget(m_sizeLabel);
     layout->addSpacing(2);
-    layout->addWidget(pages, 1);
+    layout->addWidget(m_pages, 1);
     layout->addSpacing(4);
     layout->addLayout(buttons);
 
     // Creation: the main window's caption, the custom entry off, preset 1.4 Mo.
     setWindowTitle(parent && !parent->window()->windowTitle().isEmpty() ? parent->window()->windowTitle()
                                                                         : QStringLiteral("Kerf"));
-    presetButton4->setChecked(true);
-    customSizeBox->setEnabled(false);
-    unitBox->setEnabled(false);
+    m_presetButton4->setChecked(true);
+    m_customSizeBox->setEnabled(false);
+    m_unitBox->setEnabled(false);
     m_plan.presetIndex = 4;
 }
 
 QWidget* SplitOptionsDialog::buildSizePage() {
     auto* page = new QWidget;
     page->setObjectName("sizePage");
-    sizeGroup = new QGroupBox("Taille Maximum", page);
-    sizeGroup->setObjectName("sizeGroup");
+    m_sizeGroup = new QGroupBox("Taille Maximum", page);
+    m_sizeGroup->setObjectName("sizeGroup");
 
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 13; ++i) {
         const QString caption = i < slice::kPresetCount ? QString::fromUtf8(slice::presets()[i].caption)
                                                         : QStringLiteral("Format de la découpe perso :");
-        auto* radio = new QRadioButton(caption, sizeGroup);
+        auto* radio = new QRadioButton(caption, m_sizeGroup);
         radio->setObjectName(i < slice::kPresetCount ? QStringLiteral("presetButton%1").arg(i + 1)
                                                      : QStringLiteral("customSizeButton"));
         group->addButton(radio, i + 1);
@@ -150,31 +150,31 @@ QWidget* SplitOptionsDialog::buildSizePage() {
                 onPresetChosen(i + 1);
         });
     }
-    presetButton1 = m_radios[0];
-    presetButton2 = m_radios[1];
-    presetButton3 = m_radios[2];
-    presetButton4 = m_radios[3];
-    presetButton5 = m_radios[4];
-    presetButton6 = m_radios[5];
-    presetButton7 = m_radios[6];
-    presetButton8 = m_radios[7];
-    presetButton9 = m_radios[8];
-    presetButton10 = m_radios[9];
-    presetButton11 = m_radios[10];
-    presetButton12 = m_radios[11];
-    customSizeButton = m_radios[12];
+    m_presetButton1 = m_radios[0];
+    m_presetButton2 = m_radios[1];
+    m_presetButton3 = m_radios[2];
+    m_presetButton4 = m_radios[3];
+    m_presetButton5 = m_radios[4];
+    m_presetButton6 = m_radios[5];
+    m_presetButton7 = m_radios[6];
+    m_presetButton8 = m_radios[7];
+    m_presetButton9 = m_radios[8];
+    m_presetButton10 = m_radios[9];
+    m_presetButton11 = m_radios[10];
+    m_presetButton12 = m_radios[11];
+    m_customSizeButton = m_radios[12];
 
-    customSizeBox = new CustomSizeSpinBox(sizeGroup);
-    customSizeBox->setObjectName("customSizeBox");
-    connect(customSizeBox, &CustomSizeSpinBox::changed, this, &SplitOptionsDialog::onCustomSizeChanged);
-    connect(customSizeBox, &CustomSizeSpinBox::stepped, this, &SplitOptionsDialog::onCustomSizeStepped);
+    m_customSizeBox = new CustomSizeSpinBox(m_sizeGroup);
+    m_customSizeBox->setObjectName("customSizeBox");
+    connect(m_customSizeBox, &CustomSizeSpinBox::changed, this, &SplitOptionsDialog::onCustomSizeChanged);
+    connect(m_customSizeBox, &CustomSizeSpinBox::stepped, this, &SplitOptionsDialog::onCustomSizeStepped);
 
-    unitBox = new QComboBox(sizeGroup);
-    unitBox->setObjectName("unitBox");
-    unitBox->addItems({"Ko", "Mo"});
-    connect(unitBox, &QComboBox::currentIndexChanged, this, &SplitOptionsDialog::onUnitChanged);
+    m_unitBox = new QComboBox(m_sizeGroup);
+    m_unitBox->setObjectName("unitBox");
+    m_unitBox->addItems({"Ko", "Mo"});
+    connect(m_unitBox, &QComboBox::currentIndexChanged, this, &SplitOptionsDialog::onUnitChanged);
 
-    auto* grid = new QGridLayout(sizeGroup);
+    auto* grid = new QGridLayout(m_sizeGroup);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     int line = 0;
@@ -184,29 +184,29 @@ QWidget* SplitOptionsDialog::buildSizePage() {
         ++line;
         // Thin lines part the small sizes, the floppies, the large media and the custom size.
         if (row != 1)
-            grid->addWidget(rule(sizeGroup), line++, 0, 1, 3);
+            grid->addWidget(rule(m_sizeGroup), line++, 0, 1, 3);
     }
-    grid->addWidget(customSizeButton, line++, 0, 1, 3);
+    grid->addWidget(m_customSizeButton, line++, 0, 1, 3);
     auto* custom = new QHBoxLayout;
     custom->setContentsMargins(18, 0, 0, 0);
-    custom->addWidget(customSizeBox, 1);
-    custom->addWidget(unitBox);
+    custom->addWidget(m_customSizeBox, 1);
+    custom->addWidget(m_unitBox);
     custom->addStretch();
     grid->addLayout(custom, line++, 0, 1, 3);
     grid->setRowStretch(line, 1);
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(sizeGroup);
+    layout->addWidget(m_sizeGroup);
     return page;
 }
 
 QWidget* SplitOptionsDialog::buildReadmePage() {
     auto* page = new QWidget;
     page->setObjectName("readmePage");
-    readmeEdit = new QPlainTextEdit(page);
-    readmeEdit->setObjectName("readmeEdit");
-    readmeEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_readmeEdit = new QPlainTextEdit(page);
+    m_readmeEdit->setObjectName("readmeEdit");
+    m_readmeEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     const struct {
         QToolButton** button;
@@ -215,11 +215,11 @@ QWidget* SplitOptionsDialog::buildReadmePage() {
         QStyle::StandardPixmap picture;
         void (SplitOptionsDialog::*handler)();
     } buttons[] = {
-        {&openReadmeButton, "openReadmeButton", "Ouvrir un teste", QStyle::SP_DialogOpenButton,
+        {&m_openReadmeButton, "openReadmeButton", "Ouvrir un teste", QStyle::SP_DialogOpenButton,
          &SplitOptionsDialog::onOpenReadme},
-        {&saveReadmeButton, "saveReadmeButton", "Enregistrer un texte", QStyle::SP_DialogSaveButton,
+        {&m_saveReadmeButton, "saveReadmeButton", "Enregistrer un texte", QStyle::SP_DialogSaveButton,
          &SplitOptionsDialog::onSaveReadme},
-        {&clearReadmeButton, "clearReadmeButton", "Effacer le texte", QStyle::SP_DialogResetButton,
+        {&m_clearReadmeButton, "clearReadmeButton", "Effacer le texte", QStyle::SP_DialogResetButton,
          &SplitOptionsDialog::onClearReadme},
     };
     auto* bar = new QHBoxLayout;
@@ -240,7 +240,7 @@ QWidget* SplitOptionsDialog::buildReadmePage() {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(4);
-    layout->addWidget(readmeEdit, 1);
+    layout->addWidget(m_readmeEdit, 1);
     layout->addLayout(bar);
     return page;
 }
@@ -248,23 +248,23 @@ QWidget* SplitOptionsDialog::buildReadmePage() {
 QWidget* SplitOptionsDialog::buildTogglesPage() {
     auto* page = new QWidget;
     page->setObjectName("togglesPage");
-    togglesGroup = new QGroupBox(page);
-    togglesGroup->setObjectName("togglesGroup");
-    auto* boxes = new QVBoxLayout(togglesGroup);
+    m_togglesGroup = new QGroupBox(page);
+    m_togglesGroup->setObjectName("togglesGroup");
+    auto* boxes = new QVBoxLayout(m_togglesGroup);
     boxes->setSpacing(10);
-    for (QCheckBox** box : {&batchToggle, &scriptToggle, &rebuilderToggle, &deleteSourceToggle}) {
-        *box = new QCheckBox(togglesGroup);
+    for (QCheckBox** box : {&m_batchToggle, &m_scriptToggle, &m_rebuilderToggle, &m_deleteSourceToggle}) {
+        *box = new QCheckBox(m_togglesGroup);
         boxes->addWidget(*box);
     }
-    batchToggle->setObjectName("batchToggle");
-    scriptToggle->setObjectName("scriptToggle");
-    rebuilderToggle->setObjectName("rebuilderToggle");
-    deleteSourceToggle->setObjectName("deleteSourceToggle");
+    m_batchToggle->setObjectName("batchToggle");
+    m_scriptToggle->setObjectName("scriptToggle");
+    m_rebuilderToggle->setObjectName("rebuilderToggle");
+    m_deleteSourceToggle->setObjectName("deleteSourceToggle");
     boxes->addStretch();
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(togglesGroup);
+    layout->addWidget(m_togglesGroup);
     return page;
 }
 
@@ -284,25 +284,26 @@ void SplitOptionsDialog::keyPressEvent(QKeyEvent* event) {
 
 void SplitOptionsDialog::resetForShowing() {
     {
-        const QSignalBlocker blocker(unitBox);
-        unitBox->setCurrentIndex(0);
+        const QSignalBlocker blocker(m_unitBox);
+        m_unitBox->setCurrentIndex(0);
     }
-    customSizeBox->setNumber(0);
-    pages->setCurrentIndex(0);
-    presetButton4->setChecked(true);
+    m_customSizeBox->setNumber(0);
+    m_pages->setCurrentIndex(0);
+    m_presetButton4->setChecked(true);
     onPresetChosen(4);
-    readmeEdit->clear();
+    m_readmeEdit->clear();
     m_plan.confirmed = false;
 
     const slice::CompanionDefaults& d = m_options.defaults;
-    batchToggle->setText(d.batchByDefault ? "Ne pas utiliser le fichier &BAT." : "Utiliser le fichier &BAT.");
-    scriptToggle->setText(d.noScriptByDefault ? "Utiliser le fichier *.&d"
-                                              : "Ne pas utiliser le fichier *.&d");
-    rebuilderToggle->setText(d.copyRebuilderByDefault ? "Ne pas copier &Kerflite "
-                                                      : "Copier &Kerflite sur le lieu de découpe");
-    deleteSourceToggle->setText(d.deleteSourceByDefault ? "Ne pas &effacer le fichier après la découpe. "
-                                                        : "&Effacer le fichier après la découpe.");
-    for (QCheckBox* box : {batchToggle, scriptToggle, rebuilderToggle, deleteSourceToggle})
+    m_batchToggle->setText(d.batchByDefault ? "Ne pas utiliser le fichier &BAT."
+                                            : "Utiliser le fichier &BAT.");
+    m_scriptToggle->setText(d.noScriptByDefault ? "Utiliser le fichier *.&d"
+                                                : "Ne pas utiliser le fichier *.&d");
+    m_rebuilderToggle->setText(d.copyRebuilderByDefault ? "Ne pas copier &Kerflite "
+                                                        : "Copier &Kerflite sur le lieu de découpe");
+    m_deleteSourceToggle->setText(d.deleteSourceByDefault ? "Ne pas &effacer le fichier après la découpe. "
+                                                          : "&Effacer le fichier après la découpe.");
+    for (QCheckBox* box : {m_batchToggle, m_scriptToggle, m_rebuilderToggle, m_deleteSourceToggle})
         box->setChecked(false);
 
     const std::string readme = m_programFolder + "lisezmoi.txt";
@@ -320,17 +321,17 @@ void SplitOptionsDialog::resetForShowing() {
 void SplitOptionsDialog::onPresetChosen(int presetIndex) {
     m_plan.presetIndex = presetIndex;
     const bool custom = presetIndex == slice::kCustomPreset;
-    customSizeBox->setEnabled(custom);
-    unitBox->setEnabled(custom);
+    m_customSizeBox->setEnabled(custom);
+    m_unitBox->setEnabled(custom);
     if (!custom)
         return;
-    const auto value = customSizeBox->number();
+    const auto value = m_customSizeBox->number();
     if (!value || *value < unitMinimum())
-        customSizeBox->setNumber(unitMinimum());
+        m_customSizeBox->setNumber(unitMinimum());
 }
 
 std::string SplitOptionsDialog::unit() const {
-    return unitBox->currentText().toStdString();
+    return m_unitBox->currentText().toStdString();
 }
 
 // The smallest number the box is brought back to; OK asks for more with "Ko".
@@ -339,37 +340,37 @@ int SplitOptionsDialog::unitMinimum() const {
 }
 
 std::int64_t SplitOptionsDialog::sliceCount() const {
-    return slice::customSliceCount(customSizeBox->number().value_or(0), unit(), m_plan.sourceSize);
+    return slice::customSliceCount(m_customSizeBox->number().value_or(0), unit(), m_plan.sourceSize);
 }
 
 void SplitOptionsDialog::onCustomSizeChanged() {
-    const std::int64_t count = customSizeBox->number() ? sliceCount() : 0;
-    customSizeBox->setToolTip(count >= 2 ? kCountHint + QString::number(count) : QString(kNoCutHint));
+    const std::int64_t count = m_customSizeBox->number() ? sliceCount() : 0;
+    m_customSizeBox->setToolTip(count >= 2 ? kCountHint + QString::number(count) : QString(kNoCutHint));
 }
 
 void SplitOptionsDialog::onCustomSizeStepped() {
-    const auto value = customSizeBox->number();
+    const auto value = m_customSizeBox->number();
     if (!value || *value < 2)
-        customSizeBox->setNumber(unitMinimum());
+        m_customSizeBox->setNumber(unitMinimum());
 }
 
 void SplitOptionsDialog::onUnitChanged() {
-    const auto value = customSizeBox->number();
+    const auto value = m_customSizeBox->number();
     if (!value || *value < unitMinimum())
-        customSizeBox->setNumber(unitMinimum());
+        m_customSizeBox->setNumber(unitMinimum());
     // Unlike typing, a unit change always shows the count, even 0 or 1.
-    customSizeBox->setToolTip(kCountHint + QString::number(sliceCount()));
+    m_customSizeBox->setToolTip(kCountHint + QString::number(sliceCount()));
 }
 
 void SplitOptionsDialog::showSource(const slice::SourceFacts& facts) {
-    fileLabel->setText(QString::fromStdString(facts.nameLine));
-    sizeLabel->setText(QString::fromStdString(facts.sizeLine));
+    m_fileLabel->setText(QString::fromStdString(facts.nameLine));
+    m_sizeLabel->setText(QString::fromStdString(facts.sizeLine));
 }
 
 void SplitOptionsDialog::setRebuilderAvailable(bool available) {
     if (!available)
-        rebuilderToggle->setChecked(false);
-    rebuilderToggle->setEnabled(available);
+        m_rebuilderToggle->setChecked(false);
+    m_rebuilderToggle->setEnabled(available);
 }
 
 void SplitOptionsDialog::onCancel() {
@@ -378,7 +379,7 @@ void SplitOptionsDialog::onCancel() {
 
 void SplitOptionsDialog::onOk() {
     if (m_plan.presetIndex == slice::kCustomPreset) {
-        const auto value = customSizeBox->number();
+        const auto value = m_customSizeBox->number();
         if (!value || *value < slice::customSizeLimits(unit()).smallestAccepted)
             return;
         if (!slice::customSizeFits(*value, unit())) {
@@ -391,18 +392,18 @@ void SplitOptionsDialog::onOk() {
 }
 
 void SplitOptionsDialog::done(int result) {
-    m_plan.customValue = customSizeBox->number().value_or(0);
-    m_plan.customUnit = unitBox->currentText().toStdString();
-    m_toggles.toggleBatch = batchToggle->isChecked();
-    m_toggles.toggleScript = scriptToggle->isChecked();
-    m_toggles.toggleRebuilder = rebuilderToggle->isChecked();
-    m_toggles.toggleDeleteSource = deleteSourceToggle->isChecked();
+    m_plan.customValue = m_customSizeBox->number().value_or(0);
+    m_plan.customUnit = m_unitBox->currentText().toStdString();
+    m_toggles.toggleBatch = m_batchToggle->isChecked();
+    m_toggles.toggleScript = m_scriptToggle->isChecked();
+    m_toggles.toggleRebuilder = m_rebuilderToggle->isChecked();
+    m_toggles.toggleDeleteSource = m_deleteSourceToggle->isChecked();
     m_toggles.readmeText = readmeLines();
     QDialog::done(result);
 }
 
 std::vector<std::string> SplitOptionsDialog::readmeLines() const {
-    const QString text = readmeEdit->toPlainText();
+    const QString text = m_readmeEdit->toPlainText();
     if (text.isEmpty())
         return {};
     QStringList lines = text.split(QLatin1Char('\n'));
@@ -418,7 +419,7 @@ void SplitOptionsDialog::setReadme(const std::vector<std::string>& lines) {
     QStringList text;
     for (const auto& line : lines)
         text << QString::fromStdString(line);
-    readmeEdit->setPlainText(text.join(QLatin1Char('\n')));
+    m_readmeEdit->setPlainText(text.join(QLatin1Char('\n')));
 }
 
 void SplitOptionsDialog::onOpenReadme() {
@@ -452,7 +453,7 @@ void SplitOptionsDialog::onSaveReadme() {
 }
 
 void SplitOptionsDialog::onClearReadme() {
-    readmeEdit->clear();
+    m_readmeEdit->clear();
 }
 
 } // namespace kerf

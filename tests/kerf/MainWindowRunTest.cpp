@@ -69,8 +69,8 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
               "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable "
               "(*.exe)|*.exe|Tout les fichiers (*.*)|*.*");
     EXPECT_TRUE(m_watcher->sawOpen(&p.splitOptionsDialog));
-    EXPECT_EQ(p.splitOptionsDialog.fileLabel->text(), "Fichier: film.avi");
-    EXPECT_EQ(p.splitOptionsDialog.sizeLabel->text(), "Taille: 3,33 Mo");
+    EXPECT_EQ(kerftest::control<QLabel>(p.splitOptionsDialog, "fileLabel")->text(), "Fichier: film.avi");
+    EXPECT_EQ(kerftest::control<QLabel>(p.splitOptionsDialog, "sizeLabel")->text(), "Taille: 3,33 Mo");
     EXPECT_EQ(logLines(), (Lines{"Taille maximum de la tranche :1,4 Mo", "Nom du fichier : film.avi",
                                  "Taille du fichier : 3500000 octet(s).", "Nombre de tranche : 3",
                                  at("film.k01") + ": 1456128 octet(s)", at("film.k02") + ": 1456128 octet(s)",
@@ -105,7 +105,9 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
 
 TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
     writeFile(m_data / "gros.bin", pattern(5 * 51200 - 1000));
-    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) { dialog.presetButton10->click(); });
+    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) {
+        kerftest::control<QRadioButton>(dialog, "presetButton10")->click();
+    });
     p.mainWindow.show();
     widgets::MessageBoxes::script({true});
     whenBusy(p, [&p] {
@@ -136,7 +138,9 @@ TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
 TEST_F(MainWindowRun, WhileBusyNewWorkIsHeldOffAndACloseWaitsForTheEngine) {
     writeFile(m_data / "gros.bin", pattern(5 * 51200));
     writeFile(m_data / "autre.bin", pattern(200000));
-    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) { dialog.presetButton10->click(); });
+    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) {
+        kerftest::control<QRadioButton>(dialog, "presetButton10")->click();
+    });
     p.options.dropAcceptance = true;
     p.mainWindow.show();
     // A no to the close's stop question keeps the window; a yes stops and closes it.

@@ -82,7 +82,7 @@ TEST_F(MainWindowStart, WithoutSettingsTheWindowStartsFromTheDefaults) {
     ModalWatcher watcher(closeAnswer);
     f.startUp().run();
     EXPECT_EQ(watcher.opened(), std::vector<QWidget*>{&p.tipsDialog});
-    EXPECT_FALSE(p.tipsDialog.hideAtStartBox->isChecked());
+    EXPECT_FALSE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
     EXPECT_EQ(kerf::readSetting("Chemin"), "None");
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
 }
@@ -117,9 +117,18 @@ TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
         {"Nbtl", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).readmeCountLine); }},
         {"Del", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).deleteSourceByDefault); }},
         {"Del", "No", [&](kerf::Program& p) { EXPECT_FALSE(defaults(p).deleteSourceByDefault); }},
-        {"Astuce", "No", [](kerf::Program& p) { EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked()); }},
-        {"Astuce", "yes", [](kerf::Program& p) { EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked()); }},
-        {"Astuce", "Yes", [](kerf::Program& p) { EXPECT_FALSE(p.tipsDialog.hideAtStartBox->isChecked()); },
+        {"Astuce", "No",
+         [](kerf::Program& p) {
+             EXPECT_TRUE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
+         }},
+        {"Astuce", "yes",
+         [](kerf::Program& p) {
+             EXPECT_TRUE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
+         }},
+        {"Astuce", "Yes",
+         [](kerf::Program& p) {
+             EXPECT_FALSE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
+         },
          true},
     };
     for (const Row& row : rows) {
@@ -130,7 +139,8 @@ TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
         if (std::string(row.name) != "Astuce")
             kerf::writeSetting("Astuce", "No");
         kerf::Program& p = start();
-        p.tipsDialog.hideAtStartBox->setChecked(!p.tipsDialog.hideAtStartBox->isChecked());
+        kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")
+            ->setChecked(!kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
         ModalWatcher watcher(closeAnswer);
         p.mainWindow.startUp().run();
         row.check(p);
@@ -162,7 +172,7 @@ TEST_F(MainWindowStart, AValueOfAnotherTypeStopsTheReadsAtThatSetting) {
     ModalWatcher watcher(closeAnswer);
     p.mainWindow.startUp().run();
     EXPECT_TRUE(watcher.opened().empty());
-    EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked());
+    EXPECT_TRUE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
 }
 
 TEST_F(MainWindowStart, CheminIsWrittenOnlyFromAFolderHoldingTheProgram) {
@@ -257,8 +267,9 @@ TEST_F(MainWindowStart, MissingCompanionsDisableOrHideTheirChoices) {
         EXPECT_EQ(kerftest::control<QAction>(p.mainWindow, "updateAction")->isVisible(), row.update);
         EXPECT_EQ(!kerftest::control<QToolButton>(p.mainWindow, "updateButton")->isHidden(), row.update);
         EXPECT_EQ(p.options.defaults.copyRebuilderByDefault, row.rebuilder);
-        EXPECT_EQ(p.optionsDialog.rebuilderBox->isEnabled(), row.rebuilder);
-        EXPECT_EQ(p.splitOptionsDialog.rebuilderToggle->isEnabled(), row.rebuilder);
+        EXPECT_EQ(kerftest::control<QCheckBox>(p.optionsDialog, "rebuilderBox")->isEnabled(), row.rebuilder);
+        EXPECT_EQ(kerftest::control<QCheckBox>(p.splitOptionsDialog, "rebuilderToggle")->isEnabled(),
+                  row.rebuilder);
         // The stored setting stays as it was.
         EXPECT_EQ(kerf::readSetting("Kerflite"), "Ok");
         if (*row.missing)
