@@ -71,61 +71,59 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     auto* pictureFrame = new QFrame(this);
     pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pictureFrame->setGeometry(8, 8, 121, 235);
-    m_programIcon = new QLabel(pictureFrame);
-    m_programIcon->setObjectName("programIcon");
-    m_programIcon->setGeometry(2, 2, 117, 231);
-    m_programIcon->setPixmap(aboutPicture(QSize(117, 231)));
+    auto* programIcon = new QLabel(pictureFrame);
+    programIcon->setObjectName("programIcon");
+    programIcon->setGeometry(2, 2, 117, 231);
+    programIcon->setPixmap(aboutPicture(QSize(117, 231)));
 
-    m_titlePanel = new QFrame(this);
-    m_titlePanel->setObjectName("titlePanel");
-    m_titlePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    m_titlePanel->setLineWidth(2);
-    m_titlePanel->setGeometry(137, 8, 178, 86);
+    auto* titlePanel = new QFrame(this);
+    titlePanel->setObjectName("titlePanel");
+    titlePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    titlePanel->setLineWidth(2);
+    titlePanel->setGeometry(137, 8, 178, 86);
 
-    m_productName = new QLabel("KErf V1.80 B3", m_titlePanel);
-    m_productName->setObjectName("productName");
-    m_productName->setFont(QFont("Arial", 12, QFont::Bold));
-    m_productName->setGeometry(8, 6, 162, 24);
+    auto* productName = new QLabel("KErf V1.80 B3", titlePanel);
+    productName->setObjectName("productName");
+    productName->setFont(QFont("Arial", 12, QFont::Bold));
+    productName->setGeometry(8, 6, 162, 24);
 
-    auto* rule = new QFrame(m_titlePanel);
+    auto* rule = new QFrame(titlePanel);
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(8, 32, 162, 2);
 
-    m_copyright = new QLabel("Découpe et reconstitution", m_titlePanel);
-    m_copyright->setObjectName("copyright");
-    m_copyright->setFont(QFont("Arial", 9));
-    m_copyright->setGeometry(8, 40, 162, 18);
-    m_comments = new QLabel("de fichiers, logiciel gratuit", m_titlePanel);
-    m_comments->setObjectName("comments");
-    m_comments->setFont(QFont("Arial", 9));
-    m_comments->setGeometry(8, 60, 162, 18);
+    auto* copyright = new QLabel("Découpe et reconstitution", titlePanel);
+    copyright->setObjectName("copyright");
+    copyright->setFont(QFont("Arial", 9));
+    copyright->setGeometry(8, 40, 162, 18);
+    auto* comments = new QLabel("de fichiers, logiciel gratuit", titlePanel);
+    comments->setObjectName("comments");
+    comments->setFont(QFont("Arial", 9));
+    comments->setGeometry(8, 60, 162, 18);
 
-    m_contactGroup = new QGroupBox("Me contacter", this);
-    m_contactGroup->setObjectName("contactGroup");
-    m_contactGroup->setGeometry(137, 100, 178, 106);
+    auto* contactGroup = new QGroupBox("Me contacter", this);
+    contactGroup->setObjectName("contactGroup");
+    contactGroup->setGeometry(137, 100, 178, 106);
 
     const QString site = QString::fromUtf8(slice::kMakerSite);
     const QString second = QString::fromUtf8(kSecondSite);
     const QString mail = QString::fromUtf8(kMailAddress);
-    m_siteLink =
-        link(m_contactGroup, "siteLink", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 140, 18));
-    m_secondSiteLink = link(m_contactGroup, "secondSiteLink", second, QUrl::fromUserInput(second).toString(),
-                            QRect(8, 56, 140, 18));
+    link(contactGroup, "siteLink", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 140, 18));
+    link(contactGroup, "secondSiteLink", second, QUrl::fromUserInput(second).toString(),
+         QRect(8, 56, 140, 18));
     // The subject is the program's title followed by a space.
-    m_mailLink =
-        link(m_contactGroup, "mailLink", mail,
-             QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 84, 162, 18));
+    link(contactGroup, "mailLink", mail,
+         QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 84, 162, 18));
 
-    m_orLabel = new QLabel("Ou", m_contactGroup);
-    m_orLabel->setObjectName("orLabel");
-    m_orLabel->setGeometry(152, 40, 20, 18);
+    auto* orLabel = new QLabel("Ou", contactGroup);
+    orLabel->setObjectName("orLabel");
+    orLabel->setGeometry(152, 40, 20, 18);
 
-    m_okButton = new QPushButton("OK", this);
-    m_okButton->setObjectName("okButton");
-    m_okButton->setGeometry(240, 216, 75, 25);
-    m_okButton->setDefault(true);
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    auto* okButton = new QPushButton("OK", this);
+    okButton->setObjectName("okButton");
+    okButton->setGeometry(240, 216, 75, 25);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 } // namespace kerf

@@ -12,13 +12,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QToolButton;
 
 namespace kerf {
 
@@ -79,14 +77,9 @@ private:
     QLabel* m_fileLabel;
     QLabel* m_sizeLabel;
     QTabWidget* m_pages;
-    QGroupBox* m_sizeGroup;
     CustomSizeSpinBox* m_customSizeBox;
     QComboBox* m_unitBox;
     QPlainTextEdit* m_readmeEdit;
-    QToolButton* m_openReadmeButton;
-    QToolButton* m_saveReadmeButton;
-    QToolButton* m_clearReadmeButton;
-    QGroupBox* m_togglesGroup;
     QCheckBox* m_batchToggle;
     QCheckBox* m_scriptToggle;
     QCheckBox* m_rebuilderToggle;

@@ -35,14 +35,14 @@ QFrame* rule(QWidget* parent) {
 QWidget* SplitOptionsDialog::buildSizePage() {
     auto* page = new QWidget;
     page->setObjectName("sizePage");
-    m_sizeGroup = new QGroupBox("Taille Maximum", page);
-    m_sizeGroup->setObjectName("sizeGroup");
+    auto* sizeGroup = new QGroupBox("Taille Maximum", page);
+    sizeGroup->setObjectName("sizeGroup");
 
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 13; ++i) {
         const QString caption = i < slice::kPresetCount ? QString::fromUtf8(slice::presets()[i].caption)
                                                         : QStringLiteral("Format de la découpe perso :");
-        auto* radio = new QRadioButton(caption, m_sizeGroup);
+        auto* radio = new QRadioButton(caption, sizeGroup);
         radio->setObjectName(i < slice::kPresetCount ? QStringLiteral("presetButton%1").arg(i + 1)
                                                      : QStringLiteral("customSizeButton"));
         group->addButton(radio, i + 1);
@@ -53,17 +53,17 @@ QWidget* SplitOptionsDialog::buildSizePage() {
         });
     }
 
-    m_customSizeBox = new CustomSizeSpinBox(m_sizeGroup);
+    m_customSizeBox = new CustomSizeSpinBox(sizeGroup);
     m_customSizeBox->setObjectName("customSizeBox");
     connect(m_customSizeBox, &CustomSizeSpinBox::changed, this, &SplitOptionsDialog::onCustomSizeChanged);
     connect(m_customSizeBox, &CustomSizeSpinBox::stepped, this, &SplitOptionsDialog::onCustomSizeStepped);
 
-    m_unitBox = new QComboBox(m_sizeGroup);
+    m_unitBox = new QComboBox(sizeGroup);
     m_unitBox->setObjectName("unitBox");
     m_unitBox->addItems({"Ko", "Mo"});
     connect(m_unitBox, &QComboBox::currentIndexChanged, this, &SplitOptionsDialog::onUnitChanged);
 
-    auto* grid = new QGridLayout(m_sizeGroup);
+    auto* grid = new QGridLayout(sizeGroup);
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
     int line = 0;
@@ -73,7 +73,7 @@ QWidget* SplitOptionsDialog::buildSizePage() {
         ++line;
         // Thin lines part the small sizes, the floppies, the large media and the custom size.
         if (row != 1)
-            grid->addWidget(rule(m_sizeGroup), line++, 0, 1, 3);
+            grid->addWidget(rule(sizeGroup), line++, 0, 1, 3);
     }
     grid->addWidget(m_radios[12], line++, 0, 1, 3);
     auto* custom = new QHBoxLayout;
@@ -86,7 +86,7 @@ QWidget* SplitOptionsDialog::buildSizePage() {
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_sizeGroup);
+    layout->addWidget(sizeGroup);
     return page;
 }
 
@@ -98,17 +98,16 @@ QWidget* SplitOptionsDialog::buildReadmePage() {
     m_readmeEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 
     const struct {
-        QToolButton** button;
         const char* name;
         const char* tip;
         QStyle::StandardPixmap picture;
         void (SplitOptionsDialog::*handler)();
     } buttons[] = {
-        {&m_openReadmeButton, "openReadmeButton", "Ouvrir un teste", QStyle::SP_DialogOpenButton,
+        {"openReadmeButton", "Ouvrir un teste", QStyle::SP_DialogOpenButton,
          &SplitOptionsDialog::onOpenReadme},
-        {&m_saveReadmeButton, "saveReadmeButton", "Enregistrer un texte", QStyle::SP_DialogSaveButton,
+        {"saveReadmeButton", "Enregistrer un texte", QStyle::SP_DialogSaveButton,
          &SplitOptionsDialog::onSaveReadme},
-        {&m_clearReadmeButton, "clearReadmeButton", "Effacer le texte", QStyle::SP_DialogResetButton,
+        {"clearReadmeButton", "Effacer le texte", QStyle::SP_DialogResetButton,
          &SplitOptionsDialog::onClearReadme},
     };
     auto* bar = new QHBoxLayout;
@@ -122,7 +121,6 @@ QWidget* SplitOptionsDialog::buildReadmePage() {
         button->setIconSize(QSize(16, 16));
         connect(button, &QToolButton::clicked, this, b.handler);
         bar->addWidget(button);
-        *b.button = button;
     }
     bar->addStretch();
 
@@ -137,12 +135,12 @@ QWidget* SplitOptionsDialog::buildReadmePage() {
 QWidget* SplitOptionsDialog::buildTogglesPage() {
     auto* page = new QWidget;
     page->setObjectName("togglesPage");
-    m_togglesGroup = new QGroupBox(page);
-    m_togglesGroup->setObjectName("togglesGroup");
-    auto* boxes = new QVBoxLayout(m_togglesGroup);
+    auto* togglesGroup = new QGroupBox(page);
+    togglesGroup->setObjectName("togglesGroup");
+    auto* boxes = new QVBoxLayout(togglesGroup);
     boxes->setSpacing(10);
     for (QCheckBox** box : {&m_batchToggle, &m_scriptToggle, &m_rebuilderToggle, &m_deleteSourceToggle}) {
-        *box = new QCheckBox(m_togglesGroup);
+        *box = new QCheckBox(togglesGroup);
         boxes->addWidget(*box);
     }
     m_batchToggle->setObjectName("batchToggle");
@@ -153,7 +151,7 @@ QWidget* SplitOptionsDialog::buildTogglesPage() {
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_togglesGroup);
+    layout->addWidget(togglesGroup);
     return page;
 }
 
