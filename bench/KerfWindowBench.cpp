@@ -1,12 +1,15 @@
 // kerf_window_bench SCRIPT   rebuilds from SCRIPT through the main window's
 // join command, the window shown (offscreen without a display); the delete
 // offer is answered no. Exits 1 unless the log ends with "...Ok".
+#include "kerf/Commands.h"
 #include "kerf/Program.h"
+#include "kerf/StartUp.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -22,13 +25,14 @@ int main(int argc, char** argv) {
     widgets::MessageBoxes::script({false});
     widgets::FileDialogs::script({QString::fromLocal8Bit(argv[1])});
     kerf::Program program({});
-    program.mainWindow.showTipsAtStart = false;
-    program.mainWindow.startUp();
+    // The tips of the day, shown at start unless the settings say otherwise, close at once.
+    QTimer::singleShot(0, &program.tipsDialog, &QDialog::reject);
+    program.mainWindow.startUp().run();
     program.mainWindow.show();
     QApplication::processEvents();
-    program.mainWindow.onJoin();
+    program.mainWindow.commands().join();
     QApplication::processEvents();
-    const QString log = program.mainWindow.logView->toPlainText();
+    const QString log = program.mainWindow.findChild<QPlainTextEdit*>("logView")->toPlainText();
     if (!log.endsWith("...Ok")) {
         std::fprintf(stderr, "%s\n", qPrintable(log.right(400)));
         return 1;

@@ -71,18 +71,18 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     auto* pictureFrame = new QFrame(this);
     pictureFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pictureFrame->setGeometry(8, 8, 121, 235);
-    programIcon = new QLabel(pictureFrame);
+    auto* programIcon = new QLabel(pictureFrame);
     programIcon->setObjectName("programIcon");
     programIcon->setGeometry(2, 2, 117, 231);
     programIcon->setPixmap(aboutPicture(QSize(117, 231)));
 
-    titlePanel = new QFrame(this);
+    auto* titlePanel = new QFrame(this);
     titlePanel->setObjectName("titlePanel");
     titlePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     titlePanel->setLineWidth(2);
     titlePanel->setGeometry(137, 8, 178, 86);
 
-    productName = new QLabel("KErf V1.80 B3", titlePanel);
+    auto* productName = new QLabel("KErf V1.80 B3", titlePanel);
     productName->setObjectName("productName");
     productName->setFont(QFont("Arial", 12, QFont::Bold));
     productName->setGeometry(8, 6, 162, 24);
@@ -92,36 +92,34 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     rule->setFrameShadow(QFrame::Sunken);
     rule->setGeometry(8, 32, 162, 2);
 
-    copyright = new QLabel("Découpe et reconstitution", titlePanel);
+    auto* copyright = new QLabel("Découpe et reconstitution", titlePanel);
     copyright->setObjectName("copyright");
     copyright->setFont(QFont("Arial", 9));
     copyright->setGeometry(8, 40, 162, 18);
-    comments = new QLabel("de fichiers, logiciel gratuit", titlePanel);
+    auto* comments = new QLabel("de fichiers, logiciel gratuit", titlePanel);
     comments->setObjectName("comments");
     comments->setFont(QFont("Arial", 9));
     comments->setGeometry(8, 60, 162, 18);
 
-    contactGroup = new QGroupBox("Me contacter", this);
+    auto* contactGroup = new QGroupBox("Me contacter", this);
     contactGroup->setObjectName("contactGroup");
     contactGroup->setGeometry(137, 100, 178, 106);
 
     const QString site = QString::fromUtf8(slice::kMakerSite);
     const QString second = QString::fromUtf8(kSecondSite);
     const QString mail = QString::fromUtf8(kMailAddress);
-    siteLink =
-        link(contactGroup, "siteLink", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 140, 18));
-    secondSiteLink = link(contactGroup, "secondSiteLink", second, QUrl::fromUserInput(second).toString(),
-                          QRect(8, 56, 140, 18));
+    link(contactGroup, "siteLink", site, QUrl::fromUserInput(site).toString(), QRect(8, 24, 140, 18));
+    link(contactGroup, "secondSiteLink", second, QUrl::fromUserInput(second).toString(),
+         QRect(8, 56, 140, 18));
     // The subject is the program's title followed by a space.
-    mailLink =
-        link(contactGroup, "mailLink", mail,
-             QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 84, 162, 18));
+    link(contactGroup, "mailLink", mail,
+         QStringLiteral("mailto:") + mail + QStringLiteral("?subject=Kerf%20"), QRect(8, 84, 162, 18));
 
-    orLabel = new QLabel("Ou", contactGroup);
+    auto* orLabel = new QLabel("Ou", contactGroup);
     orLabel->setObjectName("orLabel");
     orLabel->setGeometry(152, 40, 20, 18);
 
-    okButton = new QPushButton("OK", this);
+    auto* okButton = new QPushButton("OK", this);
     okButton->setObjectName("okButton");
     okButton->setGeometry(240, 216, 75, 25);
     okButton->setDefault(true);

@@ -44,7 +44,9 @@ void CustomSizeSpinBox::setNumber(int value) {
     emit changed();
 }
 
-QString CustomSizeSpinBox::typedText() const { return lineEdit()->text(); }
+QString CustomSizeSpinBox::typedText() const {
+    return lineEdit()->text();
+}
 
 void CustomSizeSpinBox::setTypedText(const QString& text) {
     if (lineEdit()->text() != text)

@@ -22,7 +22,9 @@ QPointer<HelpWindow>& lastWindow() {
     return window;
 }
 
-QString anchorOf(int context) { return QStringLiteral("contexte%1").arg(context); }
+QString anchorOf(int context) {
+    return QStringLiteral("contexte%1").arg(context);
+}
 
 } // namespace
 
@@ -33,7 +35,8 @@ void showHelp(QWidget* parent, const QString& helpFile, int context) {
     try {
         window->load(helpFile);
     } catch (const platform::UserError&) {
-        widgets::MessageBoxes::error(parent, QStringLiteral("Impossible d'ouvrir le fichier d'aide %1").arg(helpFile));
+        widgets::MessageBoxes::error(
+            parent, QStringLiteral("Impossible d'ouvrir le fichier d'aide %1").arg(helpFile));
         return;
     }
     window->show();
@@ -45,7 +48,8 @@ void showHelp(QWidget* parent, const QString& helpFile, int context) {
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("HelpWindow");
     setWindowTitle("Aide de Kerf");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinMaxButtonsHint);
     resize(480, 420);
 
     TextBrowser1 = new QTextBrowser(this);
@@ -63,7 +67,9 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
-HelpWindow* HelpWindow::current() { return lastWindow(); }
+HelpWindow* HelpWindow::current() {
+    return lastWindow();
+}
 
 void HelpWindow::load(const QString& helpFile) {
     const std::vector<std::string> lines = readTextLines(helpFile.toStdString());

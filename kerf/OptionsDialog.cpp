@@ -60,75 +60,75 @@ OptionsDialog::OptionsDialog(OptionState& options, QWidget* parent) : QDialog(pa
     setFixedSize(314, 261);
     setFont(QFont("Arial", 8));
 
-    stripLabel = new QLabel(this);
-    stripLabel->setObjectName("stripLabel");
-    stripLabel->setGeometry(8, 8, 22, 242);
-    stripLabel->setPixmap(stripPicture());
+    m_stripLabel = new QLabel(this);
+    m_stripLabel->setObjectName("stripLabel");
+    m_stripLabel->setGeometry(8, 8, 22, 242);
+    m_stripLabel->setPixmap(stripPicture());
 
-    pages = new QTabWidget(this);
-    pages->setObjectName("pages");
-    pages->setGeometry(40, 8, 265, 201);
-    generalPage = new QWidget;
-    generalPage->setObjectName("generalPage");
-    companionsPage = new QWidget;
-    companionsPage->setObjectName("companionsPage");
-    miscPage = new QWidget;
-    miscPage->setObjectName("miscPage");
-    pages->addTab(generalPage, QString::fromUtf8("Géneral"));
-    pages->addTab(companionsPage, "Regroupement");
-    pages->addTab(miscPage, "Divers");
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName("pages");
+    m_pages->setGeometry(40, 8, 265, 201);
+    m_generalPage = new QWidget;
+    m_generalPage->setObjectName("generalPage");
+    m_companionsPage = new QWidget;
+    m_companionsPage->setObjectName("companionsPage");
+    m_miscPage = new QWidget;
+    m_miscPage->setObjectName("miscPage");
+    m_pages->addTab(m_generalPage, QString::fromUtf8("Géneral"));
+    m_pages->addTab(m_companionsPage, "Regroupement");
+    m_pages->addTab(m_miscPage, "Divers");
 
-    contextMenuBox = box("contextMenuBox", "&Ajout de kerf dans le menu contextuel.", generalPage, 12);
-    scriptTypeBox = box("scriptTypeBox", "&Enregistrer *.d comme type de fichier.", generalPage, 40);
-    dropBox = box("dropBox", "&Utiliser le drag and drop.", generalPage, 68);
-    sendToBox = box("sendToBox", "Ajout de &Kerf dans le menu : Envoyer vers.", generalPage, 96);
+    m_contextMenuBox = box("contextMenuBox", "&Ajout de kerf dans le menu contextuel.", m_generalPage, 12);
+    m_scriptTypeBox = box("scriptTypeBox", "&Enregistrer *.d comme type de fichier.", m_generalPage, 40);
+    m_dropBox = box("dropBox", "&Utiliser le drag and drop.", m_generalPage, 68);
+    m_sendToBox = box("sendToBox", "Ajout de &Kerf dans le menu : Envoyer vers.", m_generalPage, 96);
 
-    batchBox = box("batchBox", "&Créer un fichier bat.", companionsPage, 12);
-    noScriptBox = box("noScriptBox", "&Ne pas créer de fichier *.d.", companionsPage, 40);
-    rebuilderBox = box("rebuilderBox", "Copier &Kerflite sur le lieu de découpe.", companionsPage, 68);
+    m_batchBox = box("batchBox", "&Créer un fichier bat.", m_companionsPage, 12);
+    m_noScriptBox = box("noScriptBox", "&Ne pas créer de fichier *.d.", m_companionsPage, 40);
+    m_rebuilderBox = box("rebuilderBox", "Copier &Kerflite sur le lieu de découpe.", m_companionsPage, 68);
 
-    readmeGroup = new QGroupBox("Lisezmoi.txt", miscPage);
-    readmeGroup->setObjectName("readmeGroup");
-    readmeGroup->setGeometry(8, 8, 245, 78);
-    autoReadmeBox = box("autoReadmeBox", "&Lisezmoi automatique.", readmeGroup, 22);
-    countLineBox = box("countLineBox", "&Insérer le nombre de tranches.", readmeGroup, 48);
-    splitGroup = new QGroupBox(QString::fromUtf8("Découpe"), miscPage);
-    splitGroup->setObjectName("splitGroup");
-    splitGroup->setGeometry(8, 94, 245, 52);
-    deleteSourceBox = box("deleteSourceBox", "&Effacer le fichier après la découpe.", splitGroup, 22);
+    m_readmeGroup = new QGroupBox("Lisezmoi.txt", m_miscPage);
+    m_readmeGroup->setObjectName("readmeGroup");
+    m_readmeGroup->setGeometry(8, 8, 245, 78);
+    m_autoReadmeBox = box("autoReadmeBox", "&Lisezmoi automatique.", m_readmeGroup, 22);
+    m_countLineBox = box("countLineBox", "&Insérer le nombre de tranches.", m_readmeGroup, 48);
+    m_splitGroup = new QGroupBox(QString::fromUtf8("Découpe"), m_miscPage);
+    m_splitGroup->setObjectName("splitGroup");
+    m_splitGroup->setGeometry(8, 94, 245, 52);
+    m_deleteSourceBox = box("deleteSourceBox", "&Effacer le fichier après la découpe.", m_splitGroup, 22);
 
-    cancelButton = new QPushButton("A&nnuler", this);
-    cancelButton->setObjectName("cancelButton");
-    cancelButton->setGeometry(40, 224, 75, 25);
-    okButton = new QPushButton("&Ok", this);
-    okButton->setObjectName("okButton");
-    okButton->setGeometry(230, 224, 75, 25);
-    for (QPushButton* button : {okButton, cancelButton}) {
+    m_cancelButton = new QPushButton("A&nnuler", this);
+    m_cancelButton->setObjectName("cancelButton");
+    m_cancelButton->setGeometry(40, 224, 75, 25);
+    m_okButton = new QPushButton("&Ok", this);
+    m_okButton->setObjectName("okButton");
+    m_okButton->setGeometry(230, 224, 75, 25);
+    for (QPushButton* button : {m_okButton, m_cancelButton}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
-    connect(okButton, &QPushButton::clicked, this, &OptionsDialog::onOk);
-    connect(cancelButton, &QPushButton::clicked, this, &OptionsDialog::onCancel);
+    connect(m_okButton, &QPushButton::clicked, this, &OptionsDialog::onOk);
+    connect(m_cancelButton, &QPushButton::clicked, this, &OptionsDialog::onCancel);
 
     setWindowTitle("Options");
     try {
-        sendToBox->setChecked(sendToLinkExists(programPath("Kerf.exe")));
+        m_sendToBox->setChecked(sendToLinkExists(programPath("Kerf.exe")));
     } catch (const platform::UserError& e) {
         widgets::MessageBoxes::error(parent, QString::fromStdString(e.what()));
     }
 }
 
 void OptionsDialog::loadOptions() {
-    contextMenuBox->setChecked(contextVerbRegistered());
-    scriptTypeBox->setChecked(scriptTypeRegistered());
-    dropBox->setChecked(m_options.dropAcceptance);
-    batchBox->setChecked(m_options.defaults.batchByDefault);
-    noScriptBox->setChecked(m_options.defaults.noScriptByDefault);
-    rebuilderBox->setChecked(m_options.defaults.copyRebuilderByDefault);
-    autoReadmeBox->setChecked(m_options.autoReadme);
-    countLineBox->setChecked(m_options.defaults.readmeCountLine);
-    deleteSourceBox->setChecked(m_options.defaults.deleteSourceByDefault);
-    pages->setCurrentIndex(0);
+    m_contextMenuBox->setChecked(contextVerbRegistered());
+    m_scriptTypeBox->setChecked(scriptTypeRegistered());
+    m_dropBox->setChecked(m_options.dropAcceptance);
+    m_batchBox->setChecked(m_options.defaults.batchByDefault);
+    m_noScriptBox->setChecked(m_options.defaults.noScriptByDefault);
+    m_rebuilderBox->setChecked(m_options.defaults.copyRebuilderByDefault);
+    m_autoReadmeBox->setChecked(m_options.autoReadme);
+    m_countLineBox->setChecked(m_options.defaults.readmeCountLine);
+    m_deleteSourceBox->setChecked(m_options.defaults.deleteSourceByDefault);
+    m_pages->setCurrentIndex(0);
 }
 
 void OptionsDialog::showEvent(QShowEvent* event) {
@@ -139,37 +139,37 @@ void OptionsDialog::showEvent(QShowEvent* event) {
 
 void OptionsDialog::saveOptions(bool& closeAsked) {
     const std::string program = programPath("kerf.exe");
-    if (contextMenuBox->isChecked())
+    if (m_contextMenuBox->isChecked())
         registerContextVerb(program);
     else
         unregisterContextVerb();
-    if (scriptTypeBox->isChecked())
+    if (m_scriptTypeBox->isChecked())
         registerScriptType(program, iconPng("kerf", 48));
     else
         unregisterScriptType();
 
-    writeSetting("Dragdrop", onOff(dropBox));
-    m_options.dropAcceptance = dropBox->isChecked();
-    writeSetting("Bat", onOff(batchBox));
-    m_options.defaults.batchByDefault = batchBox->isChecked();
-    writeSetting("Pasd", onOff(noScriptBox));
-    m_options.defaults.noScriptByDefault = noScriptBox->isChecked();
+    writeSetting("Dragdrop", onOff(m_dropBox));
+    m_options.dropAcceptance = m_dropBox->isChecked();
+    writeSetting("Bat", onOff(m_batchBox));
+    m_options.defaults.batchByDefault = m_batchBox->isChecked();
+    writeSetting("Pasd", onOff(m_noScriptBox));
+    m_options.defaults.noScriptByDefault = m_noScriptBox->isChecked();
 
-    if (sendToBox->isChecked())
+    if (m_sendToBox->isChecked())
         addSendToLink(programPath("Kerf.exe"));
     else
         removeSendToLink(programPath("Kerf.exe"));
 
     closeAsked = true;
 
-    writeSetting("Kerflite", onOff(rebuilderBox));
-    m_options.defaults.copyRebuilderByDefault = rebuilderBox->isChecked();
-    writeSetting("Auto", onOff(autoReadmeBox));
-    m_options.autoReadme = autoReadmeBox->isChecked();
-    writeSetting("Nbtl", onOff(countLineBox));
-    m_options.defaults.readmeCountLine = countLineBox->isChecked();
-    writeSetting("Del", onOff(deleteSourceBox));
-    m_options.defaults.deleteSourceByDefault = deleteSourceBox->isChecked();
+    writeSetting("Kerflite", onOff(m_rebuilderBox));
+    m_options.defaults.copyRebuilderByDefault = m_rebuilderBox->isChecked();
+    writeSetting("Auto", onOff(m_autoReadmeBox));
+    m_options.autoReadme = m_autoReadmeBox->isChecked();
+    writeSetting("Nbtl", onOff(m_countLineBox));
+    m_options.defaults.readmeCountLine = m_countLineBox->isChecked();
+    writeSetting("Del", onOff(m_deleteSourceBox));
+    m_options.defaults.deleteSourceByDefault = m_deleteSourceBox->isChecked();
 }
 
 void OptionsDialog::onOk() {
@@ -186,8 +186,8 @@ void OptionsDialog::onOk() {
 
 void OptionsDialog::setRebuilderAvailable(bool available) {
     if (!available)
-        rebuilderBox->setChecked(false);
-    rebuilderBox->setEnabled(available);
+        m_rebuilderBox->setChecked(false);
+    m_rebuilderBox->setEnabled(available);
 }
 
 void OptionsDialog::onCancel() {

@@ -29,26 +29,6 @@ public:
     void onOk();     // "&Ok"
     void onCancel(); // "A&nnuler"
 
-    QLabel* stripLabel;
-    QTabWidget* pages;
-    QWidget* generalPage;
-    QWidget* companionsPage;
-    QWidget* miscPage;
-    QCheckBox* contextMenuBox;
-    QCheckBox* scriptTypeBox;
-    QCheckBox* dropBox;
-    QCheckBox* batchBox;
-    QCheckBox* noScriptBox;
-    QCheckBox* sendToBox;
-    QCheckBox* rebuilderBox;
-    QCheckBox* autoReadmeBox;
-    QCheckBox* countLineBox;
-    QCheckBox* deleteSourceBox;
-    QGroupBox* readmeGroup;
-    QGroupBox* splitGroup;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,6 +38,26 @@ private:
     void saveOptions(bool& closeAsked);
 
     OptionState& m_options;
+
+    QLabel* m_stripLabel;
+    QTabWidget* m_pages;
+    QWidget* m_generalPage;
+    QWidget* m_companionsPage;
+    QWidget* m_miscPage;
+    QCheckBox* m_contextMenuBox;
+    QCheckBox* m_scriptTypeBox;
+    QCheckBox* m_dropBox;
+    QCheckBox* m_batchBox;
+    QCheckBox* m_noScriptBox;
+    QCheckBox* m_sendToBox;
+    QCheckBox* m_rebuilderBox;
+    QCheckBox* m_autoReadmeBox;
+    QCheckBox* m_countLineBox;
+    QCheckBox* m_deleteSourceBox;
+    QGroupBox* m_readmeGroup;
+    QGroupBox* m_splitGroup;
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
 };
 
 } // namespace kerf

@@ -5,11 +5,11 @@
 namespace kerf {
 
 Program::Program(const QStringList& arguments, std::string programPath)
-    : mainWindow(arguments, std::move(programPath)), aboutBox(&mainWindow),
-      splitOptionsDialog(mainWindow.splitEngine().plan, mainWindow.splitEngine().toggles, mainWindow.options,
+    : mainWindow(options, arguments, std::move(programPath)), aboutBox(&mainWindow),
+      splitOptionsDialog(mainWindow.splitEngine().plan, mainWindow.splitEngine().toggles, options,
                          &mainWindow),
-      optionsDialog(mainWindow.options, &mainWindow), tipsDialog(&mainWindow) {
-    mainWindow.attachDialogs(&aboutBox, &splitOptionsDialog, &optionsDialog, &tipsDialog);
+      optionsDialog(options, &mainWindow), tipsDialog(&mainWindow) {
+    mainWindow.attachDialogs({&aboutBox, &splitOptionsDialog, &optionsDialog, &tipsDialog});
 }
 
 } // namespace kerf

@@ -12,13 +12,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QToolButton;
 
 namespace kerf {
 
@@ -55,37 +53,6 @@ public:
     // The readme text as lines; a last empty line is no line.
     std::vector<std::string> readmeLines() const;
 
-    QLabel* fileLabel;
-    QLabel* sizeLabel;
-    QTabWidget* pages;
-    QGroupBox* sizeGroup;
-    QRadioButton* presetButton1;
-    QRadioButton* presetButton2;
-    QRadioButton* presetButton3;
-    QRadioButton* presetButton4;
-    QRadioButton* presetButton5;
-    QRadioButton* presetButton6;
-    QRadioButton* presetButton7;
-    QRadioButton* presetButton8;
-    QRadioButton* presetButton9;
-    QRadioButton* presetButton10;
-    QRadioButton* presetButton11;
-    QRadioButton* presetButton12;
-    QRadioButton* customSizeButton;
-    CustomSizeSpinBox* customSizeBox;
-    QComboBox* unitBox;
-    QPlainTextEdit* readmeEdit;
-    QToolButton* openReadmeButton;
-    QToolButton* saveReadmeButton;
-    QToolButton* clearReadmeButton;
-    QGroupBox* togglesGroup;
-    QCheckBox* batchToggle;
-    QCheckBox* scriptToggle;
-    QCheckBox* rebuilderToggle;
-    QCheckBox* deleteSourceToggle;
-    QPushButton* cancelButton;
-    QPushButton* okButton;
-
     void done(int result) override;
 
 protected:
@@ -106,6 +73,19 @@ private:
     const OptionState& m_options;
     std::string m_programFolder;
     std::array<QRadioButton*, 13> m_radios{};
+
+    QLabel* m_fileLabel;
+    QLabel* m_sizeLabel;
+    QTabWidget* m_pages;
+    CustomSizeSpinBox* m_customSizeBox;
+    QComboBox* m_unitBox;
+    QPlainTextEdit* m_readmeEdit;
+    QCheckBox* m_batchToggle;
+    QCheckBox* m_scriptToggle;
+    QCheckBox* m_rebuilderToggle;
+    QCheckBox* m_deleteSourceToggle;
+    QPushButton* m_cancelButton;
+    QPushButton* m_okButton;
 };
 
 } // namespace kerf

@@ -49,52 +49,52 @@ TipsDialog::TipsDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(329, 210);
     setFont(QFont("Arial", 8));
 
-    tipPanel = new QFrame(this);
-    tipPanel->setObjectName("tipPanel");
-    tipPanel->setGeometry(8, 8, 313, 158);
-    tipPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    tipPanel->setAutoFillBackground(true);
-    QPalette white = tipPanel->palette();
+    m_tipPanel = new QFrame(this);
+    m_tipPanel->setObjectName("tipPanel");
+    m_tipPanel->setGeometry(8, 8, 313, 158);
+    m_tipPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_tipPanel->setAutoFillBackground(true);
+    QPalette white = m_tipPanel->palette();
     white.setColor(QPalette::Window, palette().color(QPalette::HighlightedText));
     white.setColor(QPalette::WindowText, Qt::black);
-    tipPanel->setPalette(white);
+    m_tipPanel->setPalette(white);
 
-    bulbLabel = new QLabel(tipPanel);
-    bulbLabel->setObjectName("bulbLabel");
-    bulbLabel->setGeometry(10, 8, 32, 32);
-    bulbLabel->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    m_bulbLabel = new QLabel(m_tipPanel);
+    m_bulbLabel->setObjectName("bulbLabel");
+    m_bulbLabel->setGeometry(10, 8, 32, 32);
+    m_bulbLabel->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
 
-    headingLabel = new QLabel("Saviez vous que  ...", tipPanel);
-    headingLabel->setObjectName("headingLabel");
-    headingLabel->setGeometry(52, 8, 250, 32);
-    headingLabel->setFont(QFont("Arial", 12, QFont::Bold));
+    m_headingLabel = new QLabel("Saviez vous que  ...", m_tipPanel);
+    m_headingLabel->setObjectName("headingLabel");
+    m_headingLabel->setGeometry(52, 8, 250, 32);
+    m_headingLabel->setFont(QFont("Arial", 12, QFont::Bold));
 
-    auto* band = new QFrame(tipPanel);
+    auto* band = new QFrame(m_tipPanel);
     band->setFrameShape(QFrame::HLine);
     band->setFrameShadow(QFrame::Sunken);
     band->setGeometry(8, 46, 297, 2);
 
-    QLabel** lines[kLineCount] = {&tipLine1, &tipLine2, &tipLine3, &tipLine4, &tipLine5};
+    QLabel** lines[kLineCount] = {&m_tipLine1, &m_tipLine2, &m_tipLine3, &m_tipLine4, &m_tipLine5};
     for (int i = 0; i < kLineCount; ++i) {
-        auto* line = new QLabel(tipPanel);
+        auto* line = new QLabel(m_tipPanel);
         line->setObjectName(QStringLiteral("tipLine%1").arg(i + 1));
         line->setGeometry(12, 60 + 16 * i, 296, 17);
         line->setFont(QFont("Arial", 10));
         *lines[i] = line;
     }
 
-    hideAtStartBox = new QCheckBox("Ne plus afficher au démarrage", this);
-    hideAtStartBox->setObjectName("hideAtStartBox");
-    hideAtStartBox->setGeometry(8, 176, 172, 25);
+    m_hideAtStartBox = new QCheckBox("Ne plus afficher au démarrage", this);
+    m_hideAtStartBox->setObjectName("hideAtStartBox");
+    m_hideAtStartBox->setGeometry(8, 176, 172, 25);
 
-    nextButton = new QPushButton("&Suivante", this);
-    nextButton->setObjectName("nextButton");
-    nextButton->setGeometry(182, 176, 68, 25);
-    closeButton = new QPushButton("&Fermer", this);
-    closeButton->setObjectName("closeButton");
-    closeButton->setGeometry(253, 176, 68, 25);
-    connect(nextButton, &QPushButton::clicked, this, &TipsDialog::onNext);
-    connect(closeButton, &QPushButton::clicked, this, &TipsDialog::onClose);
+    m_nextButton = new QPushButton("&Suivante", this);
+    m_nextButton->setObjectName("nextButton");
+    m_nextButton->setGeometry(182, 176, 68, 25);
+    m_closeButton = new QPushButton("&Fermer", this);
+    m_closeButton->setObjectName("closeButton");
+    m_closeButton->setGeometry(253, 176, 68, 25);
+    connect(m_nextButton, &QPushButton::clicked, this, &TipsDialog::onNext);
+    connect(m_closeButton, &QPushButton::clicked, this, &TipsDialog::onClose);
 
     showTip(QRandomGenerator::global()->bounded(1, kTipCount + 1));
 }
@@ -102,13 +102,13 @@ TipsDialog::TipsDialog(QWidget* parent) : QDialog(parent) {
 void TipsDialog::showTip(int number) {
     m_tipNumber = number;
     const auto& tip = kTips[static_cast<std::size_t>(number - 1)];
-    QLabel* lines[kLineCount] = {tipLine1, tipLine2, tipLine3, tipLine4, tipLine5};
+    QLabel* lines[kLineCount] = {m_tipLine1, m_tipLine2, m_tipLine3, m_tipLine4, m_tipLine5};
     for (std::size_t i = 0; i < kLineCount; ++i)
         lines[i]->setText(tip[i] ? QString::fromUtf8(tip[i]) : QString());
 }
 
 void TipsDialog::setHiddenAtStart(bool hidden) {
-    hideAtStartBox->setChecked(hidden);
+    m_hideAtStartBox->setChecked(hidden);
 }
 
 void TipsDialog::onNext() {
@@ -117,7 +117,7 @@ void TipsDialog::onNext() {
 
 void TipsDialog::onClose() {
     try {
-        writeSetting("Astuce", hideAtStartBox->isChecked() ? "No" : "Yes");
+        writeSetting("Astuce", m_hideAtStartBox->isChecked() ? "No" : "Yes");
     } catch (const platform::UserError& e) {
         widgets::MessageBoxes::error(this, QString::fromStdString(e.what()));
         return;

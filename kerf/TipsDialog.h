@@ -27,23 +27,23 @@ public:
     void onNext();
     void onClose();
 
-    QFrame* tipPanel;
-    QLabel* bulbLabel;
-    QLabel* headingLabel;
-    QLabel* tipLine1;
-    QLabel* tipLine2;
-    QLabel* tipLine3;
-    QLabel* tipLine4;
-    QLabel* tipLine5;
-    QCheckBox* hideAtStartBox;
-    QPushButton* nextButton;
-    QPushButton* closeButton;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_tipNumber = 1;
+
+    QFrame* m_tipPanel;
+    QLabel* m_bulbLabel;
+    QLabel* m_headingLabel;
+    QLabel* m_tipLine1;
+    QLabel* m_tipLine2;
+    QLabel* m_tipLine3;
+    QLabel* m_tipLine4;
+    QLabel* m_tipLine5;
+    QCheckBox* m_hideAtStartBox;
+    QPushButton* m_nextButton;
+    QPushButton* m_closeButton;
 };
 
 } // namespace kerf

@@ -54,7 +54,9 @@ QFrame* Toolbar::addSeparator() {
     return separator;
 }
 
-void Toolbar::addDock(Dock* dock) { m_docks.push_back(dock); }
+void Toolbar::addDock(Dock* dock) {
+    m_docks.push_back(dock);
+}
 
 void Toolbar::placeIn(Dock* dock) {
     if (m_dock)
@@ -128,8 +130,8 @@ void Toolbar::mousePressEvent(QMouseEvent* event) {
     m_dragging = false;
     m_pressGlobal = event->globalPosition().toPoint();
     // Keeps the grabbed spot under the cursor when the toolbar floats off.
-    m_pressOffset = m_dock ? event->position().toPoint()
-                           : m_pressGlobal - m_floatWindow->frameGeometry().topLeft();
+    m_pressOffset =
+        m_dock ? event->position().toPoint() : m_pressGlobal - m_floatWindow->frameGeometry().topLeft();
 }
 
 void Toolbar::mouseMoveEvent(QMouseEvent* event) {

@@ -8,13 +8,12 @@ build="${KERF_BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 mkdir -p docs/screenshots
 export KERF_SCREENSHOT_DIR="$PWD/docs/screenshots" QT_QPA_PLATFORM=xcb
-# Kerf's windows have a picture program of their own; the wizard's pictures
-# come from its tests. A program exists once its folder holds sources.
+# Kerf's windows and the wizard each have a picture program of their own; a
+# program exists once its folder holds sources.
 targets="$(cmake --build "$build" --target help)"
-for shots in kerf_screenshots:'*' upkeep_tests:'Screenshots.*'; do
-  program="${shots%%:*}"
+for program in kerf_screenshots upkeep_screenshots; do
   grep -q "^$program:" <<<"$targets" || continue
   cmake --build "$build" -j"$(nproc)" --target "$program"
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests-bin/$program" --gtest_filter="${shots#*:}"
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests-bin/$program"
 done
 ls docs/screenshots

@@ -62,7 +62,7 @@ TEST_F(FloppyDrive, WithoutDriveOrDiskTheCommandOnlyLogs) {
         GTEST_SKIP() << "this machine has a floppy disk in its drive";
     kerf::writeSetting("Astuce", "No");
     kerf::Program& p = start();
-    p.mainWindow.onFormatFloppy();
+    p.mainWindow.commands().formatFloppy();
     EXPECT_EQ(logLines(), std::vector<std::string>{"Pas de disquette dans le lecteur !"});
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
 }

@@ -24,7 +24,8 @@ TEST(HelpWindow, OpensTheShippedHelpAtTheSectionOfEachContext) {
     const struct {
         int context;
         const char* title;
-    } rows[] = {{10, "Foire Aux Questions"}, {1, "Rubriques d'aide"}, {2, "Nouveautés"}, {7, "Rubriques d'aide"}};
+    } rows[] = {
+        {10, "Foire Aux Questions"}, {1, "Rubriques d'aide"}, {2, "Nouveautés"}, {7, "Rubriques d'aide"}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.context);
         kerf::showHelp(&owner, kHelpFile, row.context);
@@ -52,7 +53,8 @@ TEST(HelpWindow, AHelpFileThatCannotBeReadGivesAnErrorBox) {
     kerf::showHelp(&owner, "/nonexistent/kerf.hlp", 1);
     ASSERT_EQ(widgets::MessageBoxes::shown().size(), 1u);
     EXPECT_EQ(widgets::MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
-    EXPECT_EQ(widgets::MessageBoxes::shown()[0].text, "Impossible d'ouvrir le fichier d'aide /nonexistent/kerf.hlp");
+    EXPECT_EQ(widgets::MessageBoxes::shown()[0].text,
+              "Impossible d'ouvrir le fichier d'aide /nonexistent/kerf.hlp");
     widgets::MessageBoxes::unscript();
 }
 

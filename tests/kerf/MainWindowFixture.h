@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Controls.h"
 #include "TestApp.h"
+#include "kerf/Commands.h"
+#include "kerf/DropHandler.h"
 #include "kerf/Program.h"
+#include "kerf/StartUp.h"
+#include "kerf/StopAndClose.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 #include "tests/common/WholeFile.h"
@@ -107,7 +112,7 @@ protected:
     }
 
     std::vector<std::string> logLines() const {
-        const QString text = m_program->mainWindow.logView->toPlainText();
+        const QString text = control<QPlainTextEdit>(m_program->mainWindow, "logView")->toPlainText();
         std::vector<std::string> lines;
         if (text.isEmpty())
             return lines;

@@ -30,7 +30,7 @@ protected:
     kerf::Program& started(std::function<void(kerf::SplitOptionsDialog&)> choose =
                                [](kerf::SplitOptionsDialog&) {}) {
         kerf::Program& p = start();
-        p.mainWindow.startUp();
+        p.mainWindow.startUp().run();
         m_watcher = std::make_unique<ModalWatcher>([&p, choose](QWidget* dialog) {
             if (dialog == &p.splitOptionsDialog) {
                 choose(p.splitOptionsDialog);
@@ -44,7 +44,7 @@ protected:
     void whenBusy(kerf::Program& p, std::function<void()> act) {
         auto* timer = new QTimer(&p.mainWindow);
         QObject::connect(timer, &QTimer::timeout, [&p, timer, act] {
-            if (!p.mainWindow.engineState.busy)
+            if (!p.mainWindow.engineState().busy)
                 return;
             timer->stop();
             act();
@@ -63,27 +63,27 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
     kerf::Program& p = started();
 
     widgets::FileDialogs::script({QString::fromStdString(at("film.avi"))});
-    p.mainWindow.onSplit();
+    p.mainWindow.commands().split();
     EXPECT_EQ(widgets::FileDialogs::lastTitle(), "Fichier à découper");
     EXPECT_EQ(widgets::FileDialogs::lastFilter(),
               "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable "
               "(*.exe)|*.exe|Tout les fichiers (*.*)|*.*");
     EXPECT_TRUE(m_watcher->sawOpen(&p.splitOptionsDialog));
-    EXPECT_EQ(p.splitOptionsDialog.fileLabel->text(), "Fichier: film.avi");
-    EXPECT_EQ(p.splitOptionsDialog.sizeLabel->text(), "Taille: 3,33 Mo");
+    EXPECT_EQ(kerftest::control<QLabel>(p.splitOptionsDialog, "fileLabel")->text(), "Fichier: film.avi");
+    EXPECT_EQ(kerftest::control<QLabel>(p.splitOptionsDialog, "sizeLabel")->text(), "Taille: 3,33 Mo");
     EXPECT_EQ(logLines(), (Lines{"Taille maximum de la tranche :1,4 Mo", "Nom du fichier : film.avi",
                                  "Taille du fichier : 3500000 octet(s).", "Nombre de tranche : 3",
                                  at("film.k01") + ": 1456128 octet(s)", at("film.k02") + ": 1456128 octet(s)",
                                  at("film.k03") + ": 587744 octet(s)", at("film.d"), "...Ok"}));
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
-    EXPECT_EQ(p.mainWindow.progressBar->value(), 0);
-    EXPECT_FALSE(p.mainWindow.engineState.busy);
+    EXPECT_EQ(kerftest::control<QProgressBar>(p.mainWindow, "progressBar")->value(), 0);
+    EXPECT_FALSE(p.mainWindow.engineState().busy);
 
     fs::remove(m_data / "film.avi");
-    p.mainWindow.onClearLog();
+    p.mainWindow.commands().clearLog();
     EXPECT_TRUE(logLines().empty());
     widgets::FileDialogs::script({QString::fromStdString(at("film.d"))});
-    p.mainWindow.onJoin();
+    p.mainWindow.commands().join();
     EXPECT_EQ(widgets::FileDialogs::lastTitle(), "Script pour reconstruire un fichier");
     EXPECT_EQ(widgets::FileDialogs::lastFilter(), "Fichier script (*.d)|*.d");
     EXPECT_EQ(logLines(), (Lines{"Fichier ouvert :" + at("film.d"), "Nom original :" + at("film.avi"),
@@ -98,22 +98,26 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
 
     // A cancelled dialog does nothing.
     widgets::FileDialogs::script({QString()});
-    p.mainWindow.onSplit();
-    p.mainWindow.onJoin();
+    p.mainWindow.commands().split();
+    p.mainWindow.commands().join();
     EXPECT_EQ(logLines().size(), 10u);
 }
 
 TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
     writeFile(m_data / "gros.bin", pattern(5 * 51200 - 1000));
-    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) { dialog.presetButton10->click(); });
+    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) {
+        kerftest::control<QRadioButton>(dialog, "presetButton10")->click();
+    });
     p.mainWindow.show();
     widgets::MessageBoxes::script({true});
-    whenBusy(p, [&p] { QTest::keyClick(p.mainWindow.logView, Qt::Key_Escape); });
+    whenBusy(p, [&p] {
+        QTest::keyClick(kerftest::control<QPlainTextEdit>(p.mainWindow, "logView"), Qt::Key_Escape);
+    });
 
-    p.mainWindow.onFilesDropped({QString::fromStdString(at("gros.bin"))});
+    p.mainWindow.drops().take({QString::fromStdString(at("gros.bin"))});
     EXPECT_TRUE(logLines().empty()) << "drops are refused while drop acceptance is off";
-    p.mainWindow.options.dropAcceptance = true;
-    p.mainWindow.onFilesDropped({QString::fromStdString(at("gros.bin"))});
+    p.options.dropAcceptance = true;
+    p.mainWindow.drops().take({QString::fromStdString(at("gros.bin"))});
 
     EXPECT_EQ(logLines(), (Lines{"Taille maximum de la tranche :50 Ko", "Nom du fichier : gros.bin",
                                  "Taille du fichier : 255000 octet(s).", "Nombre de tranche : 5",
@@ -123,35 +127,37 @@ TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
     EXPECT_EQ(widgets::MessageBoxes::shown()[0].title, "Kerf");
     EXPECT_EQ(boxTexts()[0], "Voulez-vous arreter le traitement?");
     EXPECT_FALSE(fs::exists(m_data / "gros.k01"));
-    EXPECT_FALSE(p.mainWindow.engineState.stopRequested);
+    EXPECT_FALSE(p.mainWindow.engineState().stopRequested);
 
     // Escape with nothing running asks nothing.
-    QTest::keyClick(p.mainWindow.logView, Qt::Key_Escape);
-    p.mainWindow.onLogKey(Qt::Key_Escape);
+    QTest::keyClick(kerftest::control<QPlainTextEdit>(p.mainWindow, "logView"), Qt::Key_Escape);
+    p.mainWindow.stopAndClose().onKey(Qt::Key_Escape);
     EXPECT_EQ(widgets::MessageBoxes::shown().size(), 1u);
 }
 
 TEST_F(MainWindowRun, WhileBusyNewWorkIsHeldOffAndACloseWaitsForTheEngine) {
     writeFile(m_data / "gros.bin", pattern(5 * 51200));
     writeFile(m_data / "autre.bin", pattern(200000));
-    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) { dialog.presetButton10->click(); });
-    p.mainWindow.options.dropAcceptance = true;
+    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) {
+        kerftest::control<QRadioButton>(dialog, "presetButton10")->click();
+    });
+    p.options.dropAcceptance = true;
     p.mainWindow.show();
     // A no to the close's stop question keeps the window; a yes stops and closes it.
     widgets::MessageBoxes::script({false, true});
     bool stillOpenWhileBusy = false;
     whenBusy(p, [&] {
         widgets::FileDialogs::script({QString::fromStdString(at("autre.bin"))});
-        p.mainWindow.onSplit();
-        p.mainWindow.onJoin();
-        p.mainWindow.onFilesDropped({QString::fromStdString(at("autre.bin"))});
+        p.mainWindow.commands().split();
+        p.mainWindow.commands().join();
+        p.mainWindow.drops().take({QString::fromStdString(at("autre.bin"))});
         p.mainWindow.close();
         p.mainWindow.close();
-        stillOpenWhileBusy = p.mainWindow.isVisible() && p.mainWindow.engineState.busy;
+        stillOpenWhileBusy = p.mainWindow.isVisible() && p.mainWindow.engineState().busy;
     });
 
     widgets::FileDialogs::script({QString::fromStdString(at("gros.bin"))});
-    p.mainWindow.onSplit();
+    p.mainWindow.commands().split();
 
     EXPECT_TRUE(stillOpenWhileBusy);
     EXPECT_FALSE(p.mainWindow.isVisible());
@@ -179,15 +185,16 @@ TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
         bool taken;
     };
     for (const Row& row : {Row{false, &files, false}, Row{true, &remote, false}, Row{true, &files, true}}) {
-        p.mainWindow.options.dropAcceptance = row.accepting;
+        p.options.dropAcceptance = row.accepting;
         // Dropped on the window or on its log.
-        for (QWidget* target : {static_cast<QWidget*>(&p.mainWindow), p.mainWindow.logView->viewport()}) {
+        for (QWidget* target : {static_cast<QWidget*>(&p.mainWindow),
+                                kerftest::control<QPlainTextEdit>(p.mainWindow, "logView")->viewport()}) {
             QDragEnterEvent enter(QPoint(20, 40), Qt::CopyAction, row.data, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &enter);
             EXPECT_EQ(enter.isAccepted(), row.taken);
         }
     }
-    p.mainWindow.onFilesDropped(
+    p.mainWindow.drops().take(
         {QString::fromStdString(at("a.d")), QString::fromStdString(at("a.k01")), "/tmp/c"});
     EXPECT_EQ(logLines().front(), "Fichier ouvert :" + at("a.d"));
     EXPECT_EQ(logLines().back(), "...Ok");
@@ -220,7 +227,7 @@ TEST_F(MainWindowRun, UpdateStartsUpkeepBesideTheProgramInTheCurrentFolder) {
             else
                 fs::permissions(m_folder / "upkeep.exe", fs::perms::owner_read | fs::perms::owner_write);
         }
-        p.mainWindow.onUpdate();
+        p.mainWindow.commands().update();
         EXPECT_EQ(boxTexts(), row.error.empty() ? Lines{} : Lines{row.error});
     }
     // Kerf does not wait for it; the test does.
@@ -232,12 +239,12 @@ TEST_F(MainWindowRun, UpdateStartsUpkeepBesideTheProgramInTheCurrentFolder) {
 TEST_F(MainWindowRun, HelpItemsOpenTheHelpAtTheirContext) {
     kerf::Program& p = started();
     struct Row {
-        void (kerf::MainWindow::*command)();
+        void (kerf::Commands::*command)();
         int context;
     };
-    for (const Row& row : {Row{&kerf::MainWindow::onHelpTopics, 1}, Row{&kerf::MainWindow::onWhatsNew, 2},
-                           Row{&kerf::MainWindow::onFaq, 10}}) {
-        (p.mainWindow.*row.command)();
+    for (const Row& row : {Row{&kerf::Commands::showHelpTopics, 1}, Row{&kerf::Commands::showWhatsNew, 2},
+                           Row{&kerf::Commands::showFaq, 10}}) {
+        (p.mainWindow.commands().*row.command)();
         ASSERT_NE(kerf::HelpWindow::current(), nullptr);
         EXPECT_EQ(kerf::HelpWindow::current()->context(), row.context);
     }
@@ -247,9 +254,9 @@ TEST_F(MainWindowRun, HelpItemsOpenTheHelpAtTheirContext) {
 TEST_F(MainWindowRun, ModalCommandsOpenTheirDialogs) {
     kerf::Program& p = started();
     ModalWatcher watcher([](QWidget* dialog) { dialog->close(); });
-    p.mainWindow.onOptions();
-    p.mainWindow.onTipOfTheDay();
-    p.mainWindow.onAbout();
+    p.mainWindow.commands().showOptions();
+    p.mainWindow.commands().showTipOfTheDay();
+    p.mainWindow.commands().showAbout();
     EXPECT_EQ(watcher.opened(), (std::vector<QWidget*>{&p.optionsDialog, &p.tipsDialog, &p.aboutBox}));
 }
 

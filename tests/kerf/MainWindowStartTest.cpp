@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "kerf/Dock.h"
-#include "kerf/desktop/Settings.h"
 #include "kerf/Toolbar.h"
+#include "kerf/desktop/Settings.h"
 #include "platform/Registry.h"
 #include "slice/SplitEngine.h"
 
@@ -28,7 +28,9 @@ protected:
         return items;
     }
 
-    static QRect logGeometry(kerf::Program& p) { return p.mainWindow.logView->geometry(); }
+    static QRect logGeometry(kerf::Program& p) {
+        return kerftest::control<QPlainTextEdit>(p.mainWindow, "logView")->geometry();
+    }
 
     static void closeAnswer(QWidget* dialog) { dialog->close(); }
 };
@@ -43,29 +45,32 @@ TEST_F(MainWindowStart, WithoutSettingsTheWindowStartsFromTheDefaults) {
     EXPECT_EQ(f.windowTitle(), "Kerf");
     f.centralWidget()->layout()->activate();
     EXPECT_EQ(f.centralWidget()->size(), QSize(337, 307));
-    EXPECT_EQ(f.progressBar->geometry(), QRect(0, 288, 337, 19));
-    EXPECT_EQ(f.progressBar->maximum(), 100);
-    EXPECT_TRUE(f.logView->isReadOnly());
-    EXPECT_EQ(f.toolbar->dockedTo(), f.topDock);
+    EXPECT_EQ(kerftest::control<QProgressBar>(f, "progressBar")->geometry(), QRect(0, 288, 337, 19));
+    EXPECT_EQ(kerftest::control<QProgressBar>(f, "progressBar")->maximum(), 100);
+    EXPECT_TRUE(kerftest::control<QPlainTextEdit>(f, "logView")->isReadOnly());
+    EXPECT_EQ(kerftest::control<kerf::Toolbar>(f, "toolbar")->dockedTo(),
+              kerftest::control<kerf::Dock>(f, "topDock"));
     EXPECT_EQ(logGeometry(p), kTopLayout);
-    EXPECT_FALSE(f.showToolbarAction->isEnabled());
-    EXPECT_FALSE(f.options.dropAcceptance);
-    EXPECT_FALSE(f.options.autoReadme);
-    const slice::CompanionDefaults& d = f.options.defaults;
+    EXPECT_FALSE(kerftest::control<QAction>(f, "showToolbarAction")->isEnabled());
+    EXPECT_FALSE(p.options.dropAcceptance);
+    EXPECT_FALSE(p.options.autoReadme);
+    const slice::CompanionDefaults& d = p.options.defaults;
     EXPECT_FALSE(d.batchByDefault || d.noScriptByDefault || d.copyRebuilderByDefault || d.readmeCountLine ||
                  d.deleteSourceByDefault);
-    EXPECT_EQ(f.tipsSetting, "None");
-    EXPECT_TRUE(f.startFile.empty());
+    EXPECT_EQ(f.startUp().tipsSetting(), "None");
+    EXPECT_TRUE(f.startUp().startFile().empty());
 
     using Items = std::vector<std::string>;
-    EXPECT_EQ(itemsOf(f.fileMenu), (Items{"&Découper", "&Regrouper", "-", "&Quitter"}));
-    EXPECT_EQ(itemsOf(f.toolsMenu),
+    EXPECT_EQ(itemsOf(kerftest::control<QMenu>(f, "fileMenu")),
+              (Items{"&Découper", "&Regrouper", "-", "&Quitter"}));
+    EXPECT_EQ(itemsOf(kerftest::control<QMenu>(f, "toolsMenu")),
               (Items{"&Effacer l'ecran", "&Afficher les icones", "&Formater une disquette",
                      "Mise à jour de Kerf", "-", "&Options"}));
-    EXPECT_EQ(itemsOf(f.helpMenu), (Items{"L'astuce du jour", "-", "&Rubriques d'aide", "&Nouveautés", "-",
-                                          "&Foire Aux Questions", "-", "&A propos"}));
+    EXPECT_EQ(itemsOf(kerftest::control<QMenu>(f, "helpMenu")),
+              (Items{"L'astuce du jour", "-", "&Rubriques d'aide", "&Nouveautés", "-", "&Foire Aux Questions",
+                     "-", "&A propos"}));
     Items tips;
-    for (QToolButton* b : f.toolbar->findChildren<QToolButton*>()) {
+    for (QToolButton* b : kerftest::control<kerf::Toolbar>(f, "toolbar")->findChildren<QToolButton*>()) {
         EXPECT_EQ(b->size(), QSize(38, 38));
         EXPECT_FALSE(b->icon().isNull());
         tips.push_back(b->toolTip().toStdString());
@@ -75,9 +80,9 @@ TEST_F(MainWindowStart, WithoutSettingsTheWindowStartsFromTheDefaults) {
 
     // Without a start file and with "Astuce" unset, the tips open at the first activation.
     ModalWatcher watcher(closeAnswer);
-    f.startUp();
+    f.startUp().run();
     EXPECT_EQ(watcher.opened(), std::vector<QWidget*>{&p.tipsDialog});
-    EXPECT_FALSE(p.tipsDialog.hideAtStartBox->isChecked());
+    EXPECT_FALSE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
     EXPECT_EQ(kerf::readSetting("Chemin"), "None");
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
 }
@@ -89,30 +94,41 @@ TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
         std::function<void(kerf::Program&)> check;
         bool tipsShown = false;
     };
-    const auto& defaults = [](kerf::Program& p) -> slice::CompanionDefaults& {
-        return p.mainWindow.options.defaults;
-    };
+    const auto& defaults = [](kerf::Program& p) -> slice::CompanionDefaults& { return p.options.defaults; };
     const Row rows[] = {
         {"Position", "Bas",
          [](kerf::Program& p) {
-             EXPECT_EQ(p.mainWindow.toolbar->dockedTo(), p.mainWindow.bottomDock);
+             EXPECT_EQ(kerftest::control<kerf::Toolbar>(p.mainWindow, "toolbar")->dockedTo(),
+                       kerftest::control<kerf::Dock>(p.mainWindow, "bottomDock"));
              EXPECT_EQ(logGeometry(p), kBottomLayout);
          }},
         {"Position", "Haut", [](kerf::Program& p) { EXPECT_EQ(logGeometry(p), kTopLayout); }},
         {"Position", "bas",
-         [](kerf::Program& p) { EXPECT_EQ(p.mainWindow.toolbar->dockedTo(), p.mainWindow.topDock); }},
-        {"Dragdrop", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.mainWindow.options.dropAcceptance); }},
-        {"Dragdrop", "OK", [](kerf::Program& p) { EXPECT_FALSE(p.mainWindow.options.dropAcceptance); }},
+         [](kerf::Program& p) {
+             EXPECT_EQ(kerftest::control<kerf::Toolbar>(p.mainWindow, "toolbar")->dockedTo(),
+                       kerftest::control<kerf::Dock>(p.mainWindow, "topDock"));
+         }},
+        {"Dragdrop", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.options.dropAcceptance); }},
+        {"Dragdrop", "OK", [](kerf::Program& p) { EXPECT_FALSE(p.options.dropAcceptance); }},
         {"Bat", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).batchByDefault); }},
         {"Pasd", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).noScriptByDefault); }},
         {"Kerflite", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).copyRebuilderByDefault); }},
-        {"Auto", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.mainWindow.options.autoReadme); }},
+        {"Auto", "Ok", [](kerf::Program& p) { EXPECT_TRUE(p.options.autoReadme); }},
         {"Nbtl", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).readmeCountLine); }},
         {"Del", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).deleteSourceByDefault); }},
         {"Del", "No", [&](kerf::Program& p) { EXPECT_FALSE(defaults(p).deleteSourceByDefault); }},
-        {"Astuce", "No", [](kerf::Program& p) { EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked()); }},
-        {"Astuce", "yes", [](kerf::Program& p) { EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked()); }},
-        {"Astuce", "Yes", [](kerf::Program& p) { EXPECT_FALSE(p.tipsDialog.hideAtStartBox->isChecked()); },
+        {"Astuce", "No",
+         [](kerf::Program& p) {
+             EXPECT_TRUE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
+         }},
+        {"Astuce", "yes",
+         [](kerf::Program& p) {
+             EXPECT_TRUE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
+         }},
+        {"Astuce", "Yes",
+         [](kerf::Program& p) {
+             EXPECT_FALSE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
+         },
          true},
     };
     for (const Row& row : rows) {
@@ -123,9 +139,10 @@ TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
         if (std::string(row.name) != "Astuce")
             kerf::writeSetting("Astuce", "No");
         kerf::Program& p = start();
-        p.tipsDialog.hideAtStartBox->setChecked(!p.tipsDialog.hideAtStartBox->isChecked());
+        kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")
+            ->setChecked(!kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
         ModalWatcher watcher(closeAnswer);
-        p.mainWindow.startUp();
+        p.mainWindow.startUp().run();
         row.check(p);
         EXPECT_EQ(watcher.sawOpen(&p.tipsDialog), row.tipsShown);
     }
@@ -144,17 +161,18 @@ TEST_F(MainWindowStart, AValueOfAnotherTypeStopsTheReadsAtThatSetting) {
     EXPECT_EQ(widgets::MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
     EXPECT_EQ(widgets::MessageBoxes::shown()[0].title, "Kerf");
     EXPECT_EQ(boxTexts()[0], "Type de données incorrect pour 'Astuce'");
-    EXPECT_EQ(p.mainWindow.toolbar->dockedTo(), p.mainWindow.bottomDock);
-    EXPECT_TRUE(p.mainWindow.options.defaults.batchByDefault);
-    EXPECT_FALSE(p.mainWindow.options.defaults.copyRebuilderByDefault);
-    EXPECT_FALSE(p.mainWindow.options.defaults.deleteSourceByDefault);
+    EXPECT_EQ(kerftest::control<kerf::Toolbar>(p.mainWindow, "toolbar")->dockedTo(),
+              kerftest::control<kerf::Dock>(p.mainWindow, "bottomDock"));
+    EXPECT_TRUE(p.options.defaults.batchByDefault);
+    EXPECT_FALSE(p.options.defaults.copyRebuilderByDefault);
+    EXPECT_FALSE(p.options.defaults.deleteSourceByDefault);
     EXPECT_EQ(p.mainWindow.windowTitle(), "Kerf");
 
     // No tips text was read, so the start shows no tips.
     ModalWatcher watcher(closeAnswer);
-    p.mainWindow.startUp();
+    p.mainWindow.startUp().run();
     EXPECT_TRUE(watcher.opened().empty());
-    EXPECT_TRUE(p.tipsDialog.hideAtStartBox->isChecked());
+    EXPECT_TRUE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());
 }
 
 TEST_F(MainWindowStart, CheminIsWrittenOnlyFromAFolderHoldingTheProgram) {
@@ -199,7 +217,7 @@ TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
         SCOPED_TRACE(row.argument);
         widgets::MessageBoxes::script();
         kerf::Program& p = start({"--premier", QString::fromStdString(row.argument)});
-        EXPECT_EQ(p.mainWindow.startFile, row.argument);
+        EXPECT_EQ(p.mainWindow.startUp().startFile(), row.argument);
         // The split options dialog is cancelled: the split then does nothing.
         ModalWatcher watcher([&](QWidget* dialog) {
             if (dialog == &p.splitOptionsDialog)
@@ -207,7 +225,7 @@ TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
             else
                 dialog->close();
         });
-        p.mainWindow.startUp();
+        p.mainWindow.startUp().run();
         const auto lines = logLines();
         EXPECT_EQ(lines.empty() ? std::string() : lines.front(), row.firstLog);
         EXPECT_EQ(boxTexts(), row.boxes);
@@ -244,13 +262,14 @@ TEST_F(MainWindowStart, MissingCompanionsDisableOrHideTheirChoices) {
         if (*row.missing)
             fs::rename(gone, aside);
         kerf::Program& p = start();
-        p.mainWindow.startUp();
-        EXPECT_EQ(itemsOf(p.mainWindow.helpMenu), row.help);
-        EXPECT_EQ(p.mainWindow.updateAction->isVisible(), row.update);
-        EXPECT_EQ(!p.mainWindow.updateButton->isHidden(), row.update);
-        EXPECT_EQ(p.mainWindow.options.defaults.copyRebuilderByDefault, row.rebuilder);
-        EXPECT_EQ(p.optionsDialog.rebuilderBox->isEnabled(), row.rebuilder);
-        EXPECT_EQ(p.splitOptionsDialog.rebuilderToggle->isEnabled(), row.rebuilder);
+        p.mainWindow.startUp().run();
+        EXPECT_EQ(itemsOf(kerftest::control<QMenu>(p.mainWindow, "helpMenu")), row.help);
+        EXPECT_EQ(kerftest::control<QAction>(p.mainWindow, "updateAction")->isVisible(), row.update);
+        EXPECT_EQ(!kerftest::control<QToolButton>(p.mainWindow, "updateButton")->isHidden(), row.update);
+        EXPECT_EQ(p.options.defaults.copyRebuilderByDefault, row.rebuilder);
+        EXPECT_EQ(kerftest::control<QCheckBox>(p.optionsDialog, "rebuilderBox")->isEnabled(), row.rebuilder);
+        EXPECT_EQ(kerftest::control<QCheckBox>(p.splitOptionsDialog, "rebuilderToggle")->isEnabled(),
+                  row.rebuilder);
         // The stored setting stays as it was.
         EXPECT_EQ(kerf::readSetting("Kerflite"), "Ok");
         if (*row.missing)
@@ -278,7 +297,7 @@ TEST_F(MainWindowStart, TheStartUpWorkRunsOnceWhenTheWindowComesUp) {
     p.mainWindow.show();
     p.mainWindow.activateWindow();
     QApplication::processEvents();
-    p.mainWindow.startUp();
+    p.mainWindow.startUp().run();
     EXPECT_EQ(logLines(), lines);
 }
 

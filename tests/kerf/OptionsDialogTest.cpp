@@ -5,6 +5,7 @@
 #include "tests/common/FileSizeCap.h"
 #include "widgets/MessageBoxes.h"
 
+#include "Controls.h"
 #include "TestApp.h"
 
 #include <QCheckBox>
@@ -45,9 +46,16 @@ protected:
 
     // The boxes in the order of the options they stand for.
     static std::vector<QCheckBox*> boxes(kerf::OptionsDialog& form) {
-        return {form.contextMenuBox, form.scriptTypeBox,  form.dropBox,      form.batchBox,
-                form.noScriptBox,    form.sendToBox,      form.rebuilderBox, form.autoReadmeBox,
-                form.countLineBox,   form.deleteSourceBox};
+        return {kerftest::control<QCheckBox>(form, "contextMenuBox"),
+                kerftest::control<QCheckBox>(form, "scriptTypeBox"),
+                kerftest::control<QCheckBox>(form, "dropBox"),
+                kerftest::control<QCheckBox>(form, "batchBox"),
+                kerftest::control<QCheckBox>(form, "noScriptBox"),
+                kerftest::control<QCheckBox>(form, "sendToBox"),
+                kerftest::control<QCheckBox>(form, "rebuilderBox"),
+                kerftest::control<QCheckBox>(form, "autoReadmeBox"),
+                kerftest::control<QCheckBox>(form, "countLineBox"),
+                kerftest::control<QCheckBox>(form, "deleteSourceBox")};
     }
     static void tick(kerf::OptionsDialog& form, const std::string& pattern) {
         auto all = boxes(form);
@@ -70,9 +78,9 @@ TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
     EXPECT_EQ(form.windowTitle(), "Options");
     EXPECT_EQ(form.size(), QSize(314, 261));
     const QString pages[] = {"Géneral", "Regroupement", "Divers"};
-    ASSERT_EQ(form.pages->count(), 3);
+    ASSERT_EQ(kerftest::control<QTabWidget>(form, "pages")->count(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form.pages->tabText(i), pages[i]);
+        EXPECT_EQ(kerftest::control<QTabWidget>(form, "pages")->tabText(i), pages[i]);
 
     struct Row {
         QCheckBox* box;
@@ -81,16 +89,27 @@ TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
         QGroupBox* group;
     };
     const Row rows[] = {
-        {form.contextMenuBox, form.generalPage, "&Ajout de kerf dans le menu contextuel.", nullptr},
-        {form.scriptTypeBox, form.generalPage, "&Enregistrer *.d comme type de fichier.", nullptr},
-        {form.dropBox, form.generalPage, "&Utiliser le drag and drop.", nullptr},
-        {form.sendToBox, form.generalPage, "Ajout de &Kerf dans le menu : Envoyer vers.", nullptr},
-        {form.batchBox, form.companionsPage, "&Créer un fichier bat.", nullptr},
-        {form.noScriptBox, form.companionsPage, "&Ne pas créer de fichier *.d.", nullptr},
-        {form.rebuilderBox, form.companionsPage, "Copier &Kerflite sur le lieu de découpe.", nullptr},
-        {form.autoReadmeBox, form.miscPage, "&Lisezmoi automatique.", form.readmeGroup},
-        {form.countLineBox, form.miscPage, "&Insérer le nombre de tranches.", form.readmeGroup},
-        {form.deleteSourceBox, form.miscPage, "&Effacer le fichier après la découpe.", form.splitGroup},
+        {kerftest::control<QCheckBox>(form, "contextMenuBox"),
+         kerftest::control<QWidget>(form, "generalPage"), "&Ajout de kerf dans le menu contextuel.", nullptr},
+        {kerftest::control<QCheckBox>(form, "scriptTypeBox"), kerftest::control<QWidget>(form, "generalPage"),
+         "&Enregistrer *.d comme type de fichier.", nullptr},
+        {kerftest::control<QCheckBox>(form, "dropBox"), kerftest::control<QWidget>(form, "generalPage"),
+         "&Utiliser le drag and drop.", nullptr},
+        {kerftest::control<QCheckBox>(form, "sendToBox"), kerftest::control<QWidget>(form, "generalPage"),
+         "Ajout de &Kerf dans le menu : Envoyer vers.", nullptr},
+        {kerftest::control<QCheckBox>(form, "batchBox"), kerftest::control<QWidget>(form, "companionsPage"),
+         "&Créer un fichier bat.", nullptr},
+        {kerftest::control<QCheckBox>(form, "noScriptBox"),
+         kerftest::control<QWidget>(form, "companionsPage"), "&Ne pas créer de fichier *.d.", nullptr},
+        {kerftest::control<QCheckBox>(form, "rebuilderBox"),
+         kerftest::control<QWidget>(form, "companionsPage"), "Copier &Kerflite sur le lieu de découpe.",
+         nullptr},
+        {kerftest::control<QCheckBox>(form, "autoReadmeBox"), kerftest::control<QWidget>(form, "miscPage"),
+         "&Lisezmoi automatique.", kerftest::control<QGroupBox>(form, "readmeGroup")},
+        {kerftest::control<QCheckBox>(form, "countLineBox"), kerftest::control<QWidget>(form, "miscPage"),
+         "&Insérer le nombre de tranches.", kerftest::control<QGroupBox>(form, "readmeGroup")},
+        {kerftest::control<QCheckBox>(form, "deleteSourceBox"), kerftest::control<QWidget>(form, "miscPage"),
+         "&Effacer le fichier après la découpe.", kerftest::control<QGroupBox>(form, "splitGroup")},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.box->text(), QString::fromUtf8(row.caption));
@@ -99,19 +118,19 @@ TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
             EXPECT_EQ(row.box->parentWidget(), row.group) << row.caption;
         }
     }
-    EXPECT_EQ(form.readmeGroup->title(), "Lisezmoi.txt");
-    EXPECT_EQ(form.splitGroup->title(), "Découpe");
-    EXPECT_EQ(form.okButton->text(), "&Ok");
-    EXPECT_EQ(form.okButton->geometry(), QRect(230, 224, 75, 25));
-    EXPECT_EQ(form.cancelButton->text(), "A&nnuler");
-    EXPECT_EQ(form.cancelButton->geometry(), QRect(40, 224, 75, 25));
+    EXPECT_EQ(kerftest::control<QGroupBox>(form, "readmeGroup")->title(), "Lisezmoi.txt");
+    EXPECT_EQ(kerftest::control<QGroupBox>(form, "splitGroup")->title(), "Découpe");
+    EXPECT_EQ(kerftest::control<QPushButton>(form, "okButton")->text(), "&Ok");
+    EXPECT_EQ(kerftest::control<QPushButton>(form, "okButton")->geometry(), QRect(230, 224, 75, 25));
+    EXPECT_EQ(kerftest::control<QPushButton>(form, "cancelButton")->text(), "A&nnuler");
+    EXPECT_EQ(kerftest::control<QPushButton>(form, "cancelButton")->geometry(), QRect(40, 224, 75, 25));
 }
 
 TEST_F(OptionsDialogTest, EachShowingSetsEveryBoxButSendToFromTheStateAndTheRegistrations) {
     kerf::addSendToLink(sendToProgram());
     kerf::OptionState options;
     kerf::OptionsDialog form(options);
-    EXPECT_TRUE(form.sendToBox->isChecked()) << "set at creation";
+    EXPECT_TRUE(kerftest::control<QCheckBox>(form, "sendToBox")->isChecked()) << "set at creation";
 
     struct Row {
         bool verb, type, drop, bat, pasd, rebuilder, readme, count, del;
@@ -137,11 +156,11 @@ TEST_F(OptionsDialogTest, EachShowingSetsEveryBoxButSendToFromTheStateAndTheRegi
         options.autoReadme = row.readme;
         options.defaults.readmeCountLine = row.count;
         options.defaults.deleteSourceByDefault = row.del;
-        form.sendToBox->setChecked(false);
-        form.pages->setCurrentIndex(2);
+        kerftest::control<QCheckBox>(form, "sendToBox")->setChecked(false);
+        kerftest::control<QTabWidget>(form, "pages")->setCurrentIndex(2);
         form.show();
         EXPECT_EQ(ticks(form), row.shown) << "boxes 1 to 10; the Send To box keeps its state";
-        EXPECT_EQ(form.pages->currentIndex(), 0);
+        EXPECT_EQ(kerftest::control<QTabWidget>(form, "pages")->currentIndex(), 0);
         form.hide();
     }
 }
@@ -177,7 +196,7 @@ TEST_F(OptionsDialogTest, OkWritesEveryOptionAndRegistrationAndCloses) {
     // The registrations point at the running program's folder.
     kerf::registerContextVerb(platform::programFolder() + "kerf.exe");
     form.show();
-    form.contextMenuBox->setChecked(true);
+    kerftest::control<QCheckBox>(form, "contextMenuBox")->setChecked(true);
     form.onOk();
     EXPECT_EQ(kerf::registryReadText(RegistryRoot::ClassesRoot, "*\\shell\\Kerf\\command", "", ""),
               "\"" + platform::programFolder() + "kerf.exe\" \"%1\"");
@@ -221,12 +240,12 @@ TEST_F(OptionsDialogTest, CancelAfterUntickingSendToKeepsTheLinkUntilOk) {
     kerf::OptionState options;
     kerf::OptionsDialog form(options);
     form.show();
-    ASSERT_TRUE(form.sendToBox->isChecked());
-    form.sendToBox->setChecked(false);
+    ASSERT_TRUE(kerftest::control<QCheckBox>(form, "sendToBox")->isChecked());
+    kerftest::control<QCheckBox>(form, "sendToBox")->setChecked(false);
     form.onCancel();
     EXPECT_TRUE(kerf::sendToLinkExists(sendToProgram()));
     form.show();
-    EXPECT_FALSE(form.sendToBox->isChecked());
+    EXPECT_FALSE(kerftest::control<QCheckBox>(form, "sendToBox")->isChecked());
     form.onOk();
     EXPECT_FALSE(kerf::sendToLinkExists(sendToProgram()));
 }
@@ -236,7 +255,7 @@ TEST_F(OptionsDialogTest, DropAcceptanceSwitchesAtOnce) {
     kerf::OptionState options;
     kerf::OptionsDialog form(options);
     form.show();
-    form.dropBox->setChecked(true);
+    kerftest::control<QCheckBox>(form, "dropBox")->setChecked(true);
     form.onOk();
     EXPECT_TRUE(options.dropAcceptance);
     EXPECT_EQ(kerf::readSetting("Dragdrop"), "Ok");
@@ -255,7 +274,7 @@ TEST_F(OptionsDialogTest, AFailedWriteBeforeTheCloseStepKeepsTheDialogOpen) {
         MessageBoxes::script();
         form.show();
         tick(form, "..xxxxxxxx");
-        form.contextMenuBox->setChecked(verb);
+        kerftest::control<QCheckBox>(form, "contextMenuBox")->setChecked(verb);
         form.onOk();
         ASSERT_EQ(MessageBoxes::shown().size(), 1u);
         EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);

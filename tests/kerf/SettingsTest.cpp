@@ -15,7 +15,9 @@ namespace {
 
 class SettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_home = kerftest::freshHome(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void SetUp() override {
+        m_home = kerftest::freshHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
     void TearDown() override { fs::remove_all(m_home); }
 
     std::string errorOf(const std::function<void()>& call) {
@@ -31,7 +33,8 @@ protected:
 };
 
 TEST_F(SettingsTest, AbsentSettingsReadNoneAndAWriteCreatesTheWholeKeyPath) {
-    for (const char* name : {"Chemin", "Position", "Dragdrop", "Bat", "Pasd", "Kerflite", "Auto", "Nbtl", "Del", "Astuce"})
+    for (const char* name :
+         {"Chemin", "Position", "Dragdrop", "Bat", "Pasd", "Kerflite", "Auto", "Nbtl", "Del", "Astuce"})
         EXPECT_EQ(kerf::readSetting(name), "None") << name;
     EXPECT_FALSE(fs::exists(m_home / ".config/kerf")) << "reading creates nothing";
 
@@ -68,7 +71,8 @@ TEST_F(SettingsTest, FailuresCarryTheirFrenchTexts) {
     // The new root file cannot be made: a folder stands in its place.
     auto blocker = m_home / (".config/kerf/registry/HKEY_CURRENT_USER.txt.tmp" + std::to_string(::getpid()));
     fs::create_directories(blocker / "x");
-    EXPECT_EQ(errorOf([] { kerf::writeSetting("Del", "Ok"); }), "Echec à la définition des données pour 'Del'");
+    EXPECT_EQ(errorOf([] { kerf::writeSetting("Del", "Ok"); }),
+              "Echec à la définition des données pour 'Del'");
     EXPECT_EQ(errorOf([] { kerf::registryWriteText(RegistryRoot::CurrentUser, "Software\\Autre", "", "x"); }),
               "Echec à la création de la clé Software\\Autre");
     fs::remove_all(blocker);
@@ -76,7 +80,8 @@ TEST_F(SettingsTest, FailuresCarryTheirFrenchTexts) {
     // No registry folder can be made under a regular file.
     fs::remove_all(m_home / ".config");
     std::ofstream(m_home / ".config") << "file";
-    EXPECT_EQ(errorOf([] { kerf::writeSetting("Bat", "Ok"); }), "Echec à la création de la clé SOFTWARE\\ZT\\kerf");
+    EXPECT_EQ(errorOf([] { kerf::writeSetting("Bat", "Ok"); }),
+              "Echec à la création de la clé SOFTWARE\\ZT\\kerf");
     EXPECT_EQ(kerf::readSetting("Bat"), "None");
 
     // A root that is no text is set aside, not silently replaced.
@@ -87,7 +92,8 @@ TEST_F(SettingsTest, FailuresCarryTheirFrenchTexts) {
     EXPECT_EQ(errorOf([] { kerf::writeSetting("Bat", "Ok"); }),
               "Le fichier " + (folder / "HKEY_CURRENT_USER.txt").string() +
                   " était illisible : il est conservé sous le nom " +
-                  (folder / "HKEY_CURRENT_USER.txt.illisible").string() + " et un nouveau fichier le remplace.");
+                  (folder / "HKEY_CURRENT_USER.txt.illisible").string() +
+                  " et un nouveau fichier le remplace.");
     EXPECT_EQ(kerf::readSetting("Bat"), "Ok");
 }
 

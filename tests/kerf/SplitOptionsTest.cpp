@@ -1,6 +1,7 @@
 #include "kerf/CustomSizeSpinBox.h"
 #include "kerf/SplitOptionsDialog.h"
 
+#include "Controls.h"
 #include "QStringPrinter.h"
 #include "TestApp.h"
 #include "slice/Plan.h"
@@ -70,17 +71,21 @@ protected:
         m_form->show();
     }
     void chooseCustom(const char* unit, const QString& typed) {
-        m_form->customSizeButton->click();
-        m_form->unitBox->setCurrentText(unit);
-        m_form->customSizeBox->setTypedText(typed);
+        control<QRadioButton>("customSizeButton")->click();
+        control<QComboBox>("unitBox")->setCurrentText(unit);
+        control<kerf::CustomSizeSpinBox>("customSizeBox")->setTypedText(typed);
     }
-    QString hint() const { return m_form->customSizeBox->toolTip(); }
-    QString number() const { return m_form->customSizeBox->typedText(); }
+    QString hint() const { return control<kerf::CustomSizeSpinBox>("customSizeBox")->toolTip(); }
+    QString number() const { return control<kerf::CustomSizeSpinBox>("customSizeBox")->typedText(); }
 
     fs::path m_dir;
     slice::SlicePlan m_plan;
     slice::CompanionToggles m_toggles;
     kerf::OptionState m_options;
+    template <typename Control> Control* control(const char* name) const {
+        return kerftest::control<Control>(*m_form, name);
+    }
+
     std::unique_ptr<kerf::SplitOptionsDialog> m_form;
 };
 
@@ -113,12 +118,12 @@ TEST_F(SplitOptionsTest, HintCountsTheSlicesThePlanCuts) {
 
 TEST_F(SplitOptionsTest, SourceLinesShowTheFileNameLetterForLetter) {
     m_form->showSource({"Fichier: a<b>c</b>.zip", "Taille: 1,0 Ko"});
-    for (const QLabel* label : {m_form->fileLabel, m_form->sizeLabel}) {
+    for (const QLabel* label : {control<QLabel>("fileLabel"), control<QLabel>("sizeLabel")}) {
         // A label taken for rich text renders through a document of its own.
         const auto* document = label->findChild<QTextDocument*>();
         EXPECT_EQ(document ? document->toPlainText() : label->text(), label->text());
     }
-    EXPECT_EQ(m_form->fileLabel->text(), "Fichier: a<b>c</b>.zip");
+    EXPECT_EQ(control<QLabel>("fileLabel")->text(), "Fichier: a<b>c</b>.zip");
 }
 
 TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllows) {
@@ -154,7 +159,7 @@ TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllow
         widgets::MessageBoxes::script();
         chooseCustom(row.unit, row.typed);
         EXPECT_EQ(hint(), row.hint);
-        m_form->okButton->click();
+        control<QPushButton>("okButton")->click();
         EXPECT_EQ(m_plan.confirmed, row.accepted);
         EXPECT_EQ(m_form->isVisible(), !row.accepted);
         if (row.accepted) {
@@ -171,11 +176,14 @@ TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllow
 }
 
 TEST_F(SplitOptionsTest, EachRadioButtonSetsItsPresetAndOnlyTheCustomOneOpensTheEntry) {
-    QRadioButton* radios[] = {m_form->presetButton1,   m_form->presetButton2,  m_form->presetButton3,
-                              m_form->presetButton4,   m_form->presetButton5,  m_form->presetButton6,
-                              m_form->presetButton7,   m_form->presetButton8,  m_form->presetButton9,
-                              m_form->presetButton10,  m_form->presetButton11, m_form->presetButton12,
-                              m_form->customSizeButton};
+    QRadioButton* radios[] = {
+        control<QRadioButton>("presetButton1"),   control<QRadioButton>("presetButton2"),
+        control<QRadioButton>("presetButton3"),   control<QRadioButton>("presetButton4"),
+        control<QRadioButton>("presetButton5"),   control<QRadioButton>("presetButton6"),
+        control<QRadioButton>("presetButton7"),   control<QRadioButton>("presetButton8"),
+        control<QRadioButton>("presetButton9"),   control<QRadioButton>("presetButton10"),
+        control<QRadioButton>("presetButton11"),  control<QRadioButton>("presetButton12"),
+        control<QRadioButton>("customSizeButton")};
     for (int preset = 1; preset <= 13; ++preset) {
         SCOPED_TRACE(preset);
         showAgain();
@@ -185,19 +193,19 @@ TEST_F(SplitOptionsTest, EachRadioButtonSetsItsPresetAndOnlyTheCustomOneOpensThe
         }
         radio->click();
         EXPECT_EQ(m_plan.presetIndex, preset);
-        EXPECT_EQ(m_form->customSizeBox->isEnabled(), preset == 13);
-        EXPECT_EQ(m_form->unitBox->isEnabled(), preset == 13);
+        EXPECT_EQ(control<kerf::CustomSizeSpinBox>("customSizeBox")->isEnabled(), preset == 13);
+        EXPECT_EQ(control<QComboBox>("unitBox")->isEnabled(), preset == 13);
         // The custom box is brought up to its unit's minimum; OK wants one more Ko.
-        m_form->okButton->click();
+        control<QPushButton>("okButton")->click();
         EXPECT_EQ(m_plan.confirmed, preset != 13);
         if (preset == 13) {
             EXPECT_EQ(number(), "2");
-            m_form->customSizeBox->setTypedText("3");
-            m_form->okButton->click();
+            control<kerf::CustomSizeSpinBox>("customSizeBox")->setTypedText("3");
+            control<QPushButton>("okButton")->click();
             EXPECT_TRUE(m_plan.confirmed);
         }
     }
-    EXPECT_EQ(m_form->customSizeButton->text(), "Format de la découpe perso :");
+    EXPECT_EQ(control<QRadioButton>("customSizeButton")->text(), "Format de la découpe perso :");
 }
 
 TEST_F(SplitOptionsTest, ChangingTheUnitCorrectsTheNumberAndAlwaysShowsTheCount) {
@@ -221,12 +229,12 @@ TEST_F(SplitOptionsTest, ChangingTheUnitCorrectsTheNumberAndAlwaysShowsTheCount)
         SCOPED_TRACE(std::string(row.from) + " '" + row.typed + "' -> " + row.to);
         showAgain();
         chooseCustom(row.from, row.typed);
-        m_form->unitBox->setCurrentText(row.to);
+        control<QComboBox>("unitBox")->setCurrentText(row.to);
         EXPECT_EQ(number(), row.number);
         EXPECT_EQ(hint(), row.hint);
     }
     // Typing after a unit change goes back to the typing rule.
-    m_form->customSizeBox->setTypedText("5001");
+    control<kerf::CustomSizeSpinBox>("customSizeBox")->setTypedText("5001");
     EXPECT_EQ(hint(), "Pas besoin de couper");
 }
 
@@ -245,40 +253,40 @@ TEST_F(SplitOptionsTest, SteppingNeverLeavesTheNumberBelowTheUnitsMinimum) {
         SCOPED_TRACE(std::string(row.unit) + " '" + row.typed + "' " + std::to_string(row.steps));
         showAgain();
         chooseCustom(row.unit, row.typed);
-        m_form->customSizeBox->stepBy(row.steps);
+        control<kerf::CustomSizeSpinBox>("customSizeBox")->stepBy(row.steps);
         EXPECT_EQ(number(), row.number);
     }
     // The arrow keys step too, and letters cannot be typed.
     showAgain();
     chooseCustom("Ko", "7");
-    press(m_form->customSizeBox, Qt::Key_Up);
+    press(control<kerf::CustomSizeSpinBox>("customSizeBox"), Qt::Key_Up);
     EXPECT_EQ(number(), "8");
-    press(m_form->customSizeBox, Qt::Key_A, "a");
+    press(control<kerf::CustomSizeSpinBox>("customSizeBox"), Qt::Key_A, "a");
     EXPECT_EQ(number(), "8");
     EXPECT_EQ(hint(), "le nombre de tranches est de 123");
 
     // An emptied box stays empty when Enter is pressed or OK takes the focus, so OK refuses it.
-    m_form->customSizeBox->setTypedText("");
-    press(m_form->customSizeBox, Qt::Key_Return);
+    control<kerf::CustomSizeSpinBox>("customSizeBox")->setTypedText("");
+    press(control<kerf::CustomSizeSpinBox>("customSizeBox"), Qt::Key_Return);
     QFocusEvent focusOut(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(m_form->customSizeBox, &focusOut);
+    QApplication::sendEvent(control<kerf::CustomSizeSpinBox>("customSizeBox"), &focusOut);
     EXPECT_EQ(number(), "");
-    m_form->okButton->click();
+    control<QPushButton>("okButton")->click();
     EXPECT_FALSE(m_plan.confirmed);
 }
 
 TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     m_options.autoReadme = false;
     showAgain();
-    m_form->presetButton9->click();
-    m_form->unitBox->setCurrentText("Mo");
-    m_form->customSizeBox->setTypedText("700");
-    m_form->pages->setCurrentIndex(2);
-    m_form->readmeEdit->setPlainText("Bonjour\nà vous\n");
-    for (QCheckBox* box :
-         {m_form->batchToggle, m_form->scriptToggle, m_form->rebuilderToggle, m_form->deleteSourceToggle})
+    control<QRadioButton>("presetButton9")->click();
+    control<QComboBox>("unitBox")->setCurrentText("Mo");
+    control<kerf::CustomSizeSpinBox>("customSizeBox")->setTypedText("700");
+    control<QTabWidget>("pages")->setCurrentIndex(2);
+    control<QPlainTextEdit>("readmeEdit")->setPlainText("Bonjour\nà vous\n");
+    for (QCheckBox* box : {control<QCheckBox>("batchToggle"), control<QCheckBox>("scriptToggle"),
+                           control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle")})
         box->setChecked(true);
-    m_form->okButton->click();
+    control<QPushButton>("okButton")->click();
     EXPECT_TRUE(m_plan.confirmed);
     EXPECT_EQ(m_plan.presetIndex, 9);
     EXPECT_TRUE(m_toggles.toggleBatch && m_toggles.toggleScript && m_toggles.toggleRebuilder &&
@@ -288,17 +296,17 @@ TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     m_form->show();
     EXPECT_FALSE(m_plan.confirmed);
     EXPECT_EQ(m_plan.presetIndex, 4);
-    EXPECT_TRUE(m_form->presetButton4->isChecked());
-    EXPECT_FALSE(m_form->customSizeBox->isEnabled());
-    EXPECT_FALSE(m_form->unitBox->isEnabled());
-    EXPECT_EQ(m_form->unitBox->currentText(), "Ko");
+    EXPECT_TRUE(control<QRadioButton>("presetButton4")->isChecked());
+    EXPECT_FALSE(control<kerf::CustomSizeSpinBox>("customSizeBox")->isEnabled());
+    EXPECT_FALSE(control<QComboBox>("unitBox")->isEnabled());
+    EXPECT_EQ(control<QComboBox>("unitBox")->currentText(), "Ko");
     EXPECT_EQ(number(), "0");
     EXPECT_EQ(hint(), "Pas besoin de couper");
-    EXPECT_EQ(m_form->pages->currentIndex(), 0);
-    EXPECT_EQ(m_form->pages->tabText(0), "Format de découpe");
-    EXPECT_TRUE(m_form->readmeEdit->toPlainText().isEmpty());
-    for (QCheckBox* box :
-         {m_form->batchToggle, m_form->scriptToggle, m_form->rebuilderToggle, m_form->deleteSourceToggle})
+    EXPECT_EQ(control<QTabWidget>("pages")->currentIndex(), 0);
+    EXPECT_EQ(control<QTabWidget>("pages")->tabText(0), "Format de découpe");
+    EXPECT_TRUE(control<QPlainTextEdit>("readmeEdit")->toPlainText().isEmpty());
+    for (QCheckBox* box : {control<QCheckBox>("batchToggle"), control<QCheckBox>("scriptToggle"),
+                           control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle")})
         EXPECT_FALSE(box->isChecked());
 
     // Escape and Enter press neither button; the close box cancels even a valid choice.
@@ -320,8 +328,8 @@ TEST_F(SplitOptionsTest, TheFourTogglesAreCaptionedAfterTheDefaultTheyInvert) {
     const char* whenFalse[] = {"Utiliser le fichier &BAT.", "Ne pas utiliser le fichier *.&d",
                                "Copier &Kerflite sur le lieu de découpe",
                                "&Effacer le fichier après la découpe."};
-    QCheckBox* boxes[] = {m_form->batchToggle, m_form->scriptToggle, m_form->rebuilderToggle,
-                          m_form->deleteSourceToggle};
+    QCheckBox* boxes[] = {control<QCheckBox>("batchToggle"), control<QCheckBox>("scriptToggle"),
+                          control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle")};
     // One default on at a time, so that a caption read from the wrong default shows.
     for (int on = -1; on < 4; ++on) {
         SCOPED_TRACE(on);
@@ -336,13 +344,13 @@ TEST_F(SplitOptionsTest, TheFourTogglesAreCaptionedAfterTheDefaultTheyInvert) {
 }
 
 TEST_F(SplitOptionsTest, ARebuilderBoxDisabledByTheMainWindowStaysOffAtEveryShowing) {
-    m_form->rebuilderToggle->setChecked(false);
-    m_form->rebuilderToggle->setEnabled(false);
+    control<QCheckBox>("rebuilderToggle")->setChecked(false);
+    control<QCheckBox>("rebuilderToggle")->setEnabled(false);
     for (int showing = 0; showing < 2; ++showing) {
         showAgain();
-        EXPECT_FALSE(m_form->rebuilderToggle->isEnabled());
-        m_form->rebuilderToggle->click();
-        m_form->okButton->click();
+        EXPECT_FALSE(control<QCheckBox>("rebuilderToggle")->isEnabled());
+        control<QCheckBox>("rebuilderToggle")->click();
+        control<QPushButton>("okButton")->click();
         EXPECT_FALSE(m_toggles.toggleRebuilder);
     }
 }
@@ -364,7 +372,7 @@ TEST_F(SplitOptionsTest, ReadmeIsPreloadedFromTheProgramFolderOnlyWhenAsked) {
             writeFile(m_dir / "lisezmoi.txt", "Premi\xe8re ligne\r\nSeconde ligne\r\n");
         m_options.autoReadme = row.autoReadme;
         showAgain();
-        EXPECT_EQ(m_form->readmeEdit->toPlainText(), row.text);
+        EXPECT_EQ(control<QPlainTextEdit>("readmeEdit")->toPlainText(), row.text);
     }
 }
 
@@ -384,7 +392,7 @@ TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
     // Opening into an empty text asks nothing.
     FileDialogs::script({QString::fromStdString(source.string())});
     m_form->onOpenReadme();
-    EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Ligne un\nLigne été");
+    EXPECT_EQ(control<QPlainTextEdit>("readmeEdit")->toPlainText(), "Ligne un\nLigne été");
     EXPECT_EQ(FileDialogs::lastFilter(), "Fichier texte (*.txt)|*.txt");
     EXPECT_EQ(MessageBoxes::shown().size(), 1u);
 
@@ -397,11 +405,11 @@ TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
     EXPECT_EQ(MessageBoxes::shown()[0].text, "Voulez-vous remplacer le text ?");
     EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Confirmation);
     EXPECT_TRUE(FileDialogs::lastTitle().isEmpty());
-    EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Ligne un\nLigne été");
+    EXPECT_EQ(control<QPlainTextEdit>("readmeEdit")->toPlainText(), "Ligne un\nLigne été");
 
     MessageBoxes::script({true});
     m_form->onOpenReadme();
-    EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Autre");
+    EXPECT_EQ(control<QPlainTextEdit>("readmeEdit")->toPlainText(), "Autre");
 
     // Files that cannot be read or written give the file-error box and keep the text.
     const struct {
@@ -421,18 +429,18 @@ TEST_F(SplitOptionsTest, ReadmeOpenSaveAndClear) {
         ASSERT_FALSE(MessageBoxes::shown().empty());
         EXPECT_EQ(MessageBoxes::shown().back().kind, widgets::BoxKind::Error);
         EXPECT_EQ(MessageBoxes::shown().back().text, fault.error);
-        EXPECT_EQ(m_form->readmeEdit->toPlainText(), "Autre");
+        EXPECT_EQ(control<QPlainTextEdit>("readmeEdit")->toPlainText(), "Autre");
     }
 
     // Saving replaces without asking, CRLF after every line; a cancelled dialog writes nothing.
-    m_form->readmeEdit->setPlainText("Un\nDeux été\n");
+    control<QPlainTextEdit>("readmeEdit")->setPlainText("Un\nDeux été\n");
     const fs::path saved = m_dir / "saved.txt";
     writeFile(saved, "ancien contenu plus long");
     MessageBoxes::script();
     FileDialogs::script({QString::fromStdString(saved.string()), QString()});
     m_form->onSaveReadme();
     EXPECT_EQ(contentsOf(saved), "Un\r\nDeux \xc3\xa9t\xc3\xa9\r\n");
-    m_form->readmeEdit->setPlainText("Autre chose");
+    control<QPlainTextEdit>("readmeEdit")->setPlainText("Autre chose");
     m_form->onSaveReadme();
     EXPECT_EQ(contentsOf(saved), "Un\r\nDeux \xc3\xa9t\xc3\xa9\r\n");
     EXPECT_TRUE(MessageBoxes::shown().empty());

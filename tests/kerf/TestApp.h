@@ -12,8 +12,8 @@ namespace kerftest {
 // Points HOME and the XDG folders at a new empty tree, so a test reads and
 // writes no one's settings but its own. Call before anything reads them.
 inline std::filesystem::path freshHome(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("kerf-tests-" + std::to_string(::getpid()) + "-" + name);
+    auto dir =
+        std::filesystem::temp_directory_path() / ("kerf-tests-" + std::to_string(::getpid()) + "-" + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     ::setenv("HOME", dir.c_str(), 1);

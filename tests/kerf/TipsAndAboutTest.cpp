@@ -1,7 +1,8 @@
 #include "kerf/AboutBox.h"
-#include "kerf/desktop/Settings.h"
 #include "kerf/TipsDialog.h"
+#include "kerf/desktop/Settings.h"
 
+#include "Controls.h"
 #include "QStringPrinter.h"
 #include "TestApp.h"
 #include "slice/Companions.h"
@@ -31,8 +32,11 @@ protected:
     void TearDown() override { fs::remove_all(m_home); }
 
     static QStringList linesOf(const kerf::TipsDialog& form) {
-        return {form.tipLine1->text(), form.tipLine2->text(), form.tipLine3->text(), form.tipLine4->text(),
-                form.tipLine5->text()};
+        return {kerftest::control<QLabel>(form, "tipLine1")->text(),
+                kerftest::control<QLabel>(form, "tipLine2")->text(),
+                kerftest::control<QLabel>(form, "tipLine3")->text(),
+                kerftest::control<QLabel>(form, "tipLine4")->text(),
+                kerftest::control<QLabel>(form, "tipLine5")->text()};
     }
 
     fs::path m_home;
@@ -63,8 +67,8 @@ TEST_F(TipsTest, EachTipFillsItsLinesExactlyAndClearsTheRest) {
     };
     kerf::TipsDialog form;
     EXPECT_EQ(form.windowTitle(), "L'astuce du jour");
-    EXPECT_EQ(form.headingLabel->text(), "Saviez vous que  ...");
-    EXPECT_EQ(form.hideAtStartBox->text(), "Ne plus afficher au démarrage");
+    EXPECT_EQ(kerftest::control<QLabel>(form, "headingLabel")->text(), "Saviez vous que  ...");
+    EXPECT_EQ(kerftest::control<QCheckBox>(form, "hideAtStartBox")->text(), "Ne plus afficher au démarrage");
     // Tip 7 fills all five lines first, so a line left over from it would show.
     for (int tip : {7, 1, 2, 7, 3, 4, 7, 5, 6, 7, 8}) {
         form.showTip(tip);
@@ -81,7 +85,7 @@ TEST_F(TipsTest, TheFirstTipIsDrawnAndSuivanteCyclesThroughAllEight) {
         const QStringList first = linesOf(form);
         std::set<int> seen;
         for (int press = 1; press <= 8; ++press) {
-            form.nextButton->click();
+            kerftest::control<QPushButton>(form, "nextButton")->click();
             EXPECT_EQ(form.tipNumber(), (start - 1 + press) % 8 + 1);
             seen.insert(form.tipNumber());
         }
@@ -99,8 +103,8 @@ TEST_F(TipsTest, FermerStoresTheChoiceAndOtherWaysOutStoreNothing) {
     } rows[] = {{true, "No"}, {false, "Yes"}};
     for (const auto& row : rows) {
         form.show();
-        form.hideAtStartBox->setChecked(row.ticked);
-        form.closeButton->click();
+        kerftest::control<QCheckBox>(form, "hideAtStartBox")->setChecked(row.ticked);
+        kerftest::control<QPushButton>(form, "closeButton")->click();
         EXPECT_FALSE(form.isVisible());
         EXPECT_EQ(kerf::readSetting("Astuce"), row.stored);
     }
@@ -108,7 +112,7 @@ TEST_F(TipsTest, FermerStoresTheChoiceAndOtherWaysOutStoreNothing) {
     // Escape does nothing; the close box closes without writing, and the tip stays.
     form.show();
     const int tip = form.tipNumber();
-    form.hideAtStartBox->setChecked(true);
+    kerftest::control<QCheckBox>(form, "hideAtStartBox")->setChecked(true);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&form, &escape);
     EXPECT_TRUE(form.isVisible());
@@ -124,35 +128,39 @@ TEST(AboutBox, ShowsTheVersionAndLinksThatOpenTheirAddressesAndCopyTheirCaptions
     kerftest::app();
     kerf::AboutBox box;
     EXPECT_EQ(box.windowTitle(), "A propos");
-    EXPECT_EQ(box.productName->text(), "KErf V1.80 B3");
-    EXPECT_FALSE(box.copyright->text().isEmpty());
-    EXPECT_FALSE(box.comments->text().isEmpty());
-    EXPECT_EQ(box.orLabel->text(), "Ou");
-    EXPECT_TRUE(box.okButton->isDefault());
+    EXPECT_EQ(kerftest::control<QLabel>(box, "productName")->text(), "KErf V1.80 B3");
+    EXPECT_FALSE(kerftest::control<QLabel>(box, "copyright")->text().isEmpty());
+    EXPECT_FALSE(kerftest::control<QLabel>(box, "comments")->text().isEmpty());
+    EXPECT_EQ(kerftest::control<QLabel>(box, "orLabel")->text(), "Ou");
+    EXPECT_TRUE(kerftest::control<QPushButton>(box, "okButton")->isDefault());
 
     QStringList opened;
     widgets::UrlLabel::setOpener([&](const QString& url) {
         opened << url;
         return true;
     });
-    for (widgets::UrlLabel* link : {box.siteLink, box.secondSiteLink, box.mailLink})
+    for (widgets::UrlLabel* link : {kerftest::control<widgets::UrlLabel>(box, "siteLink"),
+                                    kerftest::control<widgets::UrlLabel>(box, "secondSiteLink"),
+                                    kerftest::control<widgets::UrlLabel>(box, "mailLink")})
         link->open();
     ASSERT_EQ(opened.size(), 3);
-    EXPECT_EQ(box.siteLink->text(), QString::fromUtf8(slice::kMakerSite));
+    EXPECT_EQ(kerftest::control<widgets::UrlLabel>(box, "siteLink")->text(),
+              QString::fromUtf8(slice::kMakerSite));
     EXPECT_EQ(QUrl(opened[0]).host(), QString::fromUtf8(slice::kMakerSite));
     EXPECT_EQ(QUrl(opened[1]).scheme(), "http");
     const QUrl mail(opened[2]);
     EXPECT_EQ(mail.scheme(), "mailto");
-    EXPECT_EQ(mail.path(), box.mailLink->text());
+    EXPECT_EQ(mail.path(), kerftest::control<widgets::UrlLabel>(box, "mailLink")->text());
     EXPECT_EQ(QUrlQuery(mail).queryItemValue("subject", QUrl::FullyDecoded), "Kerf ");
 
-    box.mailLink->copyCaption();
-    EXPECT_EQ(QApplication::clipboard()->text(), box.mailLink->text());
+    kerftest::control<widgets::UrlLabel>(box, "mailLink")->copyCaption();
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              kerftest::control<widgets::UrlLabel>(box, "mailLink")->text());
 
     box.show();
-    box.secondSiteLink->open();
+    kerftest::control<widgets::UrlLabel>(box, "secondSiteLink")->open();
     EXPECT_TRUE(box.isVisible());
-    box.okButton->click();
+    kerftest::control<QPushButton>(box, "okButton")->click();
     EXPECT_FALSE(box.isVisible());
     widgets::UrlLabel::setOpener([](const QString&) { return true; });
 }

@@ -1,8 +1,8 @@
 #include "MainWindowFixture.h"
 
 #include "kerf/Dock.h"
-#include "kerf/desktop/Settings.h"
 #include "kerf/Toolbar.h"
+#include "kerf/desktop/Settings.h"
 
 #include <QAction>
 #include <QMouseEvent>
@@ -37,11 +37,15 @@ TEST_F(ToolbarDocking, EveryStateGivesItsLogLayoutAndTheLastDockIsRemembered) {
     kerf::writeSetting("Astuce", "No");
     kerf::Program& p = start();
     kerf::MainWindow& f = p.mainWindow;
-    f.startUp();
+    f.startUp().run();
     f.show();
+    kerf::Toolbar* bar = kerftest::control<kerf::Toolbar>(f, "toolbar");
+    auto* log = kerftest::control<QPlainTextEdit>(f, "logView");
+    kerf::Dock* topDock = kerftest::control<kerf::Dock>(f, "topDock");
+    kerf::Dock* bottomDock = kerftest::control<kerf::Dock>(f, "bottomDock");
+    QAction* showToolbar = kerftest::control<QAction>(f, "showToolbarAction");
     std::vector<QRect> whileMoving;
-    QObject::connect(f.toolbar, &kerf::Toolbar::dockChanging,
-                     [&] { whileMoving.push_back(f.logView->geometry()); });
+    QObject::connect(bar, &kerf::Toolbar::dockChanging, [&] { whileMoving.push_back(log->geometry()); });
 
     const QRect top(8, 56, 321, 219), bottom(8, 15, 321, 219), floating(8, 15, 321, 260);
     struct Step {
@@ -51,39 +55,38 @@ TEST_F(ToolbarDocking, EveryStateGivesItsLogLayoutAndTheLastDockIsRemembered) {
         QRect log;
         const char* position;
     };
-    kerf::Toolbar* bar = f.toolbar;
-    const auto logCentre = [&] { return f.logView->mapToGlobal(f.logView->rect().center()); };
+    const auto logCentre = [&] { return log->mapToGlobal(log->rect().center()); };
     const Step steps[] = {
         {"start", [] {}, Place::Top, top, "None"},
-        {"drag onto the bottom dock", [&] { drag(bar, f.bottomDock->catchArea().center()); }, Place::Bottom,
+        {"drag onto the bottom dock", [&] { drag(bar, bottomDock->catchArea().center()); }, Place::Bottom,
          bottom, "Bas"},
-        {"drag within the same dock", [&] { drag(bar, f.bottomDock->catchArea().center()); }, Place::Bottom,
+        {"drag within the same dock", [&] { drag(bar, bottomDock->catchArea().center()); }, Place::Bottom,
          bottom, "Bas"},
         {"double-click the docked toolbar", [&] { doubleClick(bar); }, Place::Floating, floating, "Bas"},
         {"double-click the floating toolbar", [&] { doubleClick(bar); }, Place::Bottom, bottom, "Bas"},
         {"drag off the docks", [&] { drag(bar, logCentre()); }, Place::Floating, floating, "Bas"},
-        {"drag the floating toolbar onto the top dock", [&] { drag(bar, f.topDock->catchArea().center()); },
+        {"drag the floating toolbar onto the top dock", [&] { drag(bar, topDock->catchArea().center()); },
          Place::Top, top, "Haut"},
         {"float it", [&] { bar->floatAt(logCentre()); }, Place::Floating, floating, "Haut"},
         {"close the floating window", [&] { bar->floatingWindow()->close(); }, Place::Closed, floating,
          "Haut"},
-        {"show the icons again", [&] { f.showToolbarAction->trigger(); }, Place::Top, top, "Haut"},
-        {"dock it at the bottom", [&] { bar->dockTo(f.bottomDock); }, Place::Bottom, bottom, "Bas"},
+        {"show the icons again", [&] { showToolbar->trigger(); }, Place::Top, top, "Haut"},
+        {"dock it at the bottom", [&] { bar->dockTo(bottomDock); }, Place::Bottom, bottom, "Bas"},
         {"float and close it", [&] { bar->floatAt(logCentre()), bar->floatingWindow()->close(); },
          Place::Closed, floating, "Bas"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        const Place place = bar->isClosed()                   ? Place::Closed
-                            : bar->dockedTo() == f.topDock    ? Place::Top
-                            : bar->dockedTo() == f.bottomDock ? Place::Bottom
-                                                              : Place::Floating;
+        const Place place = bar->isClosed()                 ? Place::Closed
+                            : bar->dockedTo() == topDock    ? Place::Top
+                            : bar->dockedTo() == bottomDock ? Place::Bottom
+                                                            : Place::Floating;
         EXPECT_EQ(place, step.place);
         EXPECT_EQ(bar->floatingWindow()->isVisible(), place == Place::Floating);
-        EXPECT_EQ(f.logView->geometry(), step.log);
+        EXPECT_EQ(log->geometry(), step.log);
         EXPECT_EQ(kerf::readSetting("Position"), step.position);
-        EXPECT_EQ(f.showToolbarAction->isEnabled(), place == Place::Closed);
+        EXPECT_EQ(showToolbar->isEnabled(), place == Place::Closed);
     }
     EXPECT_EQ(bar->floatingWindow()->windowTitle(), "Barre d'icônes");
     EXPECT_EQ(whileMoving.size(), 9u);
@@ -102,8 +105,9 @@ TEST_F(ToolbarDocking, EveryStateGivesItsLogLayoutAndTheLastDockIsRemembered) {
 
     // Floating and closed are not remembered: the next start docks it where it last was.
     kerf::Program& again = start();
-    EXPECT_EQ(again.mainWindow.toolbar->dockedTo(), again.mainWindow.bottomDock);
-    EXPECT_EQ(again.mainWindow.logView->geometry(), bottom);
+    EXPECT_EQ(kerftest::control<kerf::Toolbar>(again.mainWindow, "toolbar")->dockedTo(),
+              kerftest::control<kerf::Dock>(again.mainWindow, "bottomDock"));
+    EXPECT_EQ(kerftest::control<QPlainTextEdit>(again.mainWindow, "logView")->geometry(), bottom);
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
 }
 

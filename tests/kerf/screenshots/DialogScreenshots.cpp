@@ -4,6 +4,7 @@
 #include "kerf/SplitOptionsDialog.h"
 #include "kerf/TipsDialog.h"
 
+#include "Controls.h"
 #include "TestApp.h"
 
 #include <QLabel>
@@ -38,14 +39,15 @@ TEST(Screenshots, SplitOptionsDialog) {
     kerf::SplitOptionsDialog form(plan, toggles, options);
     form.setProgramFolder("/nonexistent/");
     form.show();
-    form.fileLabel->setText("Fichier: vacances-2026.zip");
-    form.sizeLabel->setText("Taille: 3,33 Mo");
+    kerftest::control<QLabel>(form, "fileLabel")->setText("Fichier: vacances-2026.zip");
+    kerftest::control<QLabel>(form, "sizeLabel")->setText("Taille: 3,33 Mo");
     keep(form, "SplitOptionsDialog-1");
-    form.pages->setCurrentIndex(1);
-    form.readmeEdit->setPlainText("Bonjour,\n\nVoici les photos des vacances en trois tranches.\n"
-                                  "Lancez KerfLite dans ce dossier pour les regrouper.");
+    kerftest::control<QTabWidget>(form, "pages")->setCurrentIndex(1);
+    kerftest::control<QPlainTextEdit>(form, "readmeEdit")
+        ->setPlainText("Bonjour,\n\nVoici les photos des vacances en trois tranches.\n"
+                       "Lancez KerfLite dans ce dossier pour les regrouper.");
     keep(form, "SplitOptionsDialog-2");
-    form.pages->setCurrentIndex(2);
+    kerftest::control<QTabWidget>(form, "pages")->setCurrentIndex(2);
     keep(form, "SplitOptionsDialog-3");
 }
 
@@ -59,7 +61,7 @@ TEST(Screenshots, OptionsDialog) {
     kerf::OptionsDialog form(options);
     form.show();
     for (int page = 0; page < 3; ++page) {
-        form.pages->setCurrentIndex(page);
+        kerftest::control<QTabWidget>(form, "pages")->setCurrentIndex(page);
         keep(form, QString("OptionsDialog-%1").arg(page + 1));
     }
     std::filesystem::remove_all(home);

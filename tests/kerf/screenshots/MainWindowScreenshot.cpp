@@ -31,12 +31,12 @@ TEST(Screenshots, MainWindow) {
     QPixmap shot;
     {
         kerf::Program program({}, (home / "prog/kerf.exe").string());
-        program.mainWindow.startUp();
+        program.mainWindow.startUp().run();
         kerftest::ModalWatcher watcher([&program](QWidget* dialog) {
             if (dialog == &program.splitOptionsDialog)
                 program.splitOptionsDialog.onOk();
         });
-        program.mainWindow.onSplit();
+        program.mainWindow.commands().split();
         program.mainWindow.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&program.mainWindow));
         shot = program.mainWindow.grab();

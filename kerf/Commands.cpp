@@ -1,0 +1,125 @@
+#include "Commands.h"
+
+#include "AboutBox.h"
+#include "Dialogs.h"
+#include "FloppyFormat.h"
+#include "Guarded.h"
+#include "HelpWindow.h"
+#include "OptionState.h"
+#include "OptionsDialog.h"
+#include "ScriptPath.h"
+#include "SplitOptionsDialog.h"
+#include "StopAndClose.h"
+#include "TipsDialog.h"
+#include "WindowHost.h"
+#include "platform/Process.h"
+#include "slice/JoinEngine.h"
+#include "slice/SplitEngine.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/LocalPath.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QWidget>
+
+namespace kerf {
+
+namespace {
+
+const char* const kSplitTitle = "Fichier à découper";
+const char* const kSplitFilter = "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable "
+                                 "(*.exe)|*.exe|Tout les fichiers (*.*)|*.*";
+const char* const kJoinTitle = "Script pour reconstruire un fichier";
+const char* const kJoinFilter = "Fichier script (*.d)|*.d";
+const char* const kBusy = "Un traitement est en cours : attendez sa fin ou arrêtez-le avec Echap.";
+
+} // namespace
+
+Commands::Commands(const Parts& parts) : m_parts(parts) {}
+
+bool Commands::heldOff() {
+    if (!m_parts.state.busy)
+        return false;
+    widgets::MessageBoxes::information(&m_parts.window, kBusy);
+    return true;
+}
+
+void Commands::splitFile(const std::string& path) {
+    m_parts.split.defaults = m_parts.options.defaults;
+    if (const auto facts = m_parts.split.prepareSplit(path)) {
+        m_parts.dialogs.splitOptions->showSource(*facts);
+        m_parts.dialogs.splitOptions->exec();
+        WindowHost::Batch batch(m_parts.host);
+        m_parts.split.startSplit(path);
+    }
+    m_parts.stopAndClose.operationEnded();
+}
+
+void Commands::joinScript(const std::string& path) {
+    {
+        WindowHost::Batch batch(m_parts.host);
+        m_parts.join.startJoin(path);
+    }
+    m_parts.stopAndClose.operationEnded();
+}
+
+void Commands::split() {
+    if (heldOff())
+        return;
+    const QString path = widgets::FileDialogs::openFile(&m_parts.window, kSplitTitle, kSplitFilter);
+    if (!path.isEmpty())
+        splitFile(widgets::localPath(path));
+}
+
+void Commands::join() {
+    if (heldOff())
+        return;
+    const QString path = widgets::FileDialogs::openFile(&m_parts.window, kJoinTitle, kJoinFilter);
+    if (!path.isEmpty())
+        joinScript(widgets::localPath(path));
+}
+
+void Commands::quit() {
+    m_parts.window.close();
+}
+
+void Commands::clearLog() {
+    m_parts.host.clearLog();
+}
+
+void Commands::formatFloppy() {
+    kerf::formatFloppy(&m_parts.window, m_parts.host);
+}
+
+void Commands::update() {
+    guarded(&m_parts.window, [this] { platform::startDetached(m_parts.programFolder + "upkeep.exe"); });
+}
+
+void Commands::showOptions() {
+    m_parts.dialogs.options->exec();
+}
+
+void Commands::showTipOfTheDay() {
+    m_parts.dialogs.tips->exec();
+}
+
+void Commands::showHelp(int context) {
+    kerf::showHelp(&m_parts.window, QString::fromStdString(m_parts.programFolder + "kerf.hlp"), context);
+}
+
+void Commands::showHelpTopics() {
+    showHelp(1);
+}
+
+void Commands::showWhatsNew() {
+    showHelp(2);
+}
+
+void Commands::showFaq() {
+    showHelp(10);
+}
+
+void Commands::showAbout() {
+    m_parts.dialogs.aboutBox->exec();
+}
+
+} // namespace kerf

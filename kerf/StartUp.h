@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <string>
+
+namespace kerf {
+
+class Commands;
+struct Dialogs;
+class MainWindow;
+struct OptionState;
+class StopAndClose;
+
+// The work done once, as the main window first comes up: the choices whose
+// companions are missing go, the file named on the command line is joined or
+// split, and the tips of the day show.
+class StartUp : public QObject {
+public:
+    // arguments: the command line without the program; its last one is the start file.
+    StartUp(MainWindow& window, const QStringList& arguments, OptionState& options, const Dialogs& dialogs,
+            Commands& commands, const StopAndClose& stopAndClose);
+
+    const std::string& startFile() const { return m_startFile; }
+    // "Astuce" as read at creation; empty when the reads stopped before it.
+    const std::string& tipsSetting() const { return m_tipsSetting; }
+    void setTipsSetting(std::string setting) { m_tipsSetting = std::move(setting); }
+
+    // Does the work, unless it is done already.
+    void run();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void hideMissingCompanions();
+    void openStartFile();
+
+    MainWindow& m_window;
+    OptionState& m_options;
+    const Dialogs& m_dialogs;
+    Commands& m_commands;
+    const StopAndClose& m_stopAndClose;
+    std::string m_startFile;
+    std::string m_tipsSetting;
+    bool m_showTips = true;
+    bool m_posted = false;
+    bool m_done = false;
+};
+
+} // namespace kerf
