@@ -1,3 +1,5 @@
+// The main window from its creation to its first activation: the files it
+// looks for beside itself, the start file, the tips. One fixture, one file.
 #include "MainWindowFixture.h"
 
 #include "kerf/Dock.h"

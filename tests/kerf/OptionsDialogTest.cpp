@@ -1,3 +1,5 @@
+// The options dialog: its three pages, the steps of OK in order and how a
+// failure stops them. Kept whole: the step table and its fixture belong together.
 #include "kerf/OptionsDialog.h"
 #include "kerf/desktop/Settings.h"
 #include "kerf/desktop/ShellIntegration.h"

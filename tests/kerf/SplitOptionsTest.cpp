@@ -1,3 +1,5 @@
+// The split options dialog: presets, custom sizes and their hint, the readme
+// page, and what OK hands back. One file for one fixture, as its cases share it.
 #include "kerf/CustomSizeSpinBox.h"
 #include "kerf/SplitOptionsDialog.h"
 
