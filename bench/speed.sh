@@ -10,8 +10,10 @@
 # RUNS (default 9) runs of each command are taken in turn, A B C A B C ...,
 # the whole script pinned to the processors of PIN (default 2,3); before each
 # run the previous output is deleted and `sync` is run, and for cold figures
-# the page cache is dropped. The figures are medians; a ratio is the median of
-# the run-by-run ratios. BASE=other/build adds that build's Kerf beside this one.
+# the page cache is dropped. cpsync and catsync are cp and cat followed by
+# sync, the flush to the disk the join makes before its rename. The figures
+# are medians; a ratio is the median of the run-by-run ratios. BASE=other/build
+# adds that build's Kerf beside this one.
 set -euo pipefail
 
 runs=${RUNS:-9}
@@ -69,6 +71,12 @@ join_base_clean() { join_kerf_clean; }
 join_base_run() { "$base/tests-bin/kerf_bench" join joinset/big.d; }
 cat_clean() { rm -f catout; }
 cat_run() { cat joinset/big.k?? >catout; }
+# The join flushes the rebuild to disk before it takes the target's name;
+# these do the same work for a like-for-like comparison.
+cpsync_clean() { cp_clean; }
+cpsync_run() { cp big copy && sync; }
+catsync_clean() { cat_clean; }
+catsync_run() { cat joinset/big.k?? >catout && sync; }
 window_clean() { rm -f tenset/many; }
 window_run() { "$window" tenset/many.d; }
 window_base_clean() { window_clean; }
@@ -142,11 +150,11 @@ if wanted split; then
     compare "split 1 GiB, preset 7 (11 slices), fingerprints" warm $(with_base split_kerf) cp splitb
 fi
 if wanted join; then
-    compare "join 1 GiB, 11 slices, fingerprints checked" warm $(with_base join_kerf) cp cat
+    compare "join 1 GiB, 11 slices, fingerprints checked" warm $(with_base join_kerf) cp cat cpsync catsync
 fi
 if wanted cold; then
     compare "split 1 GiB, preset 7 (11 slices), fingerprints" cold $(with_base split_kerf) cp splitb
-    compare "join 1 GiB, 11 slices, fingerprints checked" cold $(with_base join_kerf) cp cat
+    compare "join 1 GiB, 11 slices, fingerprints checked" cold $(with_base join_kerf) cp cat cpsync catsync
 fi
 if wanted window; then
     compare "join 10,000 slices of 2,048 bytes: the window (offscreen) / the engine alone" warm \

@@ -230,6 +230,10 @@ std::int64_t File::copyThroughBuffer(File& out, std::int64_t bytes) {
     return moved;
 }
 
+void File::startFlush(std::int64_t offset, std::int64_t bytes) noexcept {
+    ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
+}
+
 void File::flushToDisk() {
     while (::fsync(m_fd) != 0)
         if (errno != EINTR)

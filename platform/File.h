@@ -52,6 +52,9 @@ public:
     // A second descriptor of the same open file, for reading it at given
     // offsets from another thread after this one is closed.
     File duplicate() const;
+    // Has the disk start writing these bytes without waiting for it: a later
+    // flushToDisk has that much less to wait for. Failures are left for it to report.
+    void startFlush(std::int64_t offset, std::int64_t bytes) noexcept;
     // Waits until the file's bytes are on the disk itself, not only in the cache.
     void flushToDisk();
     void close();

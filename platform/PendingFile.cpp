@@ -14,6 +14,10 @@ namespace platform {
 
 namespace {
 
+// Few enough calls for a join of thousands of small slices, and the disk is
+// never far behind the copy.
+constexpr std::int64_t kFlushAheadBytes = 8 * 1024 * 1024;
+
 std::string hiddenNameBeside(const std::string& finalPath) {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
@@ -57,6 +61,14 @@ PendingFile::~PendingFile() {
         }
         removeFile(temporary);
     }
+}
+
+void PendingFile::appended(std::int64_t bytes) {
+    m_appended += bytes;
+    if (m_appended - m_flushStarted < kFlushAheadBytes)
+        return;
+    m_file.startFlush(m_flushStarted, m_appended - m_flushStarted);
+    m_flushStarted = m_appended;
 }
 
 void PendingFile::publish() {

@@ -22,6 +22,11 @@ public:
     const std::string& finalPath() const { return m_finalPath; }
     const std::string& temporaryPath() const { return m_file.path(); }
 
+    // Told of each run of bytes appended to file(): every few megabytes the
+    // disk starts writing them, without waiting, so the flush of publish()
+    // overlaps the copy instead of following it.
+    void appended(std::int64_t bytes);
+
     // Flushes the bytes to the disk, closes the file and renames it onto the
     // final name, replacing what stood there, then flushes the folder so the
     // new name survives a power cut. Throws FileError naming the final path.
@@ -30,6 +35,8 @@ public:
 private:
     std::string m_finalPath;
     File m_file;
+    std::int64_t m_appended = 0;
+    std::int64_t m_flushStarted = 0;
     bool m_published = false;
 };
 

@@ -101,6 +101,7 @@ SliceSetFiles::Outcome SliceSetFiles::rebuild(const Events& events) {
             while (const std::int64_t moved = hashing ? hashing->move(slice, pending.file(), kRunBytes)
                                                       : slice.copyTo(pending.file(), kRunBytes)) {
                 fromSlice += moved;
+                pending.appended(moved);
                 events.moved(moved);
             }
             slice.close();
