@@ -26,13 +26,15 @@ void syncFolderOf(const std::string& path) {
 
 } // namespace
 
-void replaceWholeFile(const std::string& path, std::string_view text) {
+void replaceWholeFile(const std::string& path, std::string_view text, unsigned addedBits) {
     // Created exclusively: a link planted under the temporary's name is never written through.
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     File out = File::createNew(temporary);
     try {
-        if (auto old = entryAt(path); old && S_ISREG(old->st_mode))
-            out.setPermissions(old->st_mode & 07777);
+        const auto old = entryAt(path);
+        const unsigned bits = old && S_ISREG(old->st_mode) ? old->st_mode & 07777 : out.permissions();
+        if ((bits | addedBits) != out.permissions() && !out.setPermissions(bits | addedBits))
+            throwFileError(errno, temporary);
         out.writeAll(text.data(), text.size());
         out.flushToDisk();
         out.close();

@@ -9,7 +9,8 @@ namespace platform {
 // and synced beside it, then renamed over it, so a reader sees the old text or the
 // new, never half of it, and a crash leaves the old file. A link at the path is
 // replaced, never written through. The new file keeps the permission bits of the
-// regular file it replaces. Throws FileError; nothing is left beside on failure.
-void replaceWholeFile(const std::string& path, std::string_view text);
+// regular file it replaces, with addedBits set too (the run bits of a script), on the
+// new file itself. Throws FileError; nothing is left beside on failure.
+void replaceWholeFile(const std::string& path, std::string_view text, unsigned addedBits = 0);
 
 } // namespace platform

@@ -2,13 +2,13 @@
 
 #include "WorkFolder.h"
 
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace upkeep {
 
@@ -126,9 +126,13 @@ void UpdateSession::keepSetup(SetupTrust trust) const {
     platform::removeFile(m_workFolder + kStaleSetupFileName);
     if (trust != SetupTrust::Vouched)
         return;
-    QString path = QString::fromStdString(setupPath());
-    QFile::setPermissions(path,
-                          QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    // Set on the opened file, never through a link put in the setup's place since the
+    // check; such a file stays unrunnable and its start reports why.
+    try {
+        platform::File setup = platform::File::openRead(setupPath());
+        setup.setPermissions(setup.permissions() | 0111);
+    } catch (const platform::FileError&) {
+    }
 }
 
 void UpdateSession::startSetup() const {

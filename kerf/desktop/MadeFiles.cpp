@@ -5,7 +5,6 @@
 #include "platform/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -101,13 +100,10 @@ void writeMadeFile(const std::string& path, const std::string& text, bool execut
             record.insert(folder);
     try {
         if (ok)
-            platform::replaceWholeFile(path, text);
+            platform::replaceWholeFile(path, text, executable ? 0111 : 0);
     } catch (const platform::FileError&) {
         ok = false;
     }
-    if (ok && executable)
-        ok = QFile::setPermissions(name, QFile::permissions(name) | QFile::ExeOwner | QFile::ExeGroup |
-                                             QFile::ExeOther);
     if (ok && isNew)
         record.insert(path);
     saveRecord(record);
