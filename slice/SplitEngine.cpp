@@ -158,7 +158,7 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
         copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
     writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
     if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)
-        deleteSource(m_host, sourcePath);
+        deleteSource(m_host, sourcePath, n - 1);
     m_host.log("...Ok");
 }
 
