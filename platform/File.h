@@ -45,6 +45,10 @@ public:
     bool setPermissions(unsigned bits) noexcept;
     // The current size of the open file.
     std::int64_t size() const;
+    // True when the entry at path, a link not followed, is this open file.
+    bool isAt(const std::string& path) const;
+    // Bytes the current user may still write on this file's file system; -1 when it cannot be read.
+    std::int64_t freeSpace() const;
     std::int64_t position() const;
     // Has the disk start writing these bytes (bytes 0: to the end) without waiting for it: a later
     // flushToDisk has that much less to wait for. Failures are left for it to report.
@@ -53,6 +57,8 @@ public:
     void flushToDisk();
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // For the calls that act on the open file itself: mapping it, running it.
+    int descriptor() const { return m_fd; }
     const std::string& path() const { return m_path; }
 
 private:
