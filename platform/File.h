@@ -59,6 +59,8 @@ public:
     void flushToDisk();
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // For the calls that act on the open file itself: mapping it, running it.
+    int descriptor() const { return m_fd; }
     const std::string& path() const { return m_path; }
 
 private:
