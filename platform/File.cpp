@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -154,6 +155,19 @@ std::int64_t File::size() const {
     if (::fstat(m_fd, &st) != 0)
         throwFileError(errno, m_path);
     return static_cast<std::int64_t>(st.st_size);
+}
+
+bool File::isAt(const std::string& path) const {
+    struct stat st {};
+    const auto entry = entryAt(path);
+    return entry && ::fstat(m_fd, &st) == 0 && entry->st_dev == st.st_dev && entry->st_ino == st.st_ino;
+}
+
+std::int64_t File::freeSpace() const {
+    struct statvfs fs {};
+    if (::fstatvfs(m_fd, &fs) != 0)
+        return -1;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 std::int64_t File::position() const {

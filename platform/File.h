@@ -48,6 +48,10 @@ public:
     bool copiesInKernel() const { return m_kernelCopy; }
     // The current size of the open file.
     std::int64_t size() const;
+    // True when the entry at path, a link not followed, is this open file.
+    bool isAt(const std::string& path) const;
+    // Bytes the current user may still write on this file's file system; -1 when it cannot be read.
+    std::int64_t freeSpace() const;
     std::int64_t position() const;
     // A second descriptor of the same open file, for reading it at given
     // offsets from another thread after this one is closed.
@@ -59,6 +63,8 @@ public:
     void flushToDisk();
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // For the calls that act on the open file itself: mapping it, running it.
+    int descriptor() const { return m_fd; }
     const std::string& path() const { return m_path; }
 
 private:

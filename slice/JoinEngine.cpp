@@ -46,10 +46,6 @@ std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& i
 
 JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(state) {}
 
-SliceSetFiles JoinEngine::filesOf(const std::string& scriptPath) const {
-    return SliceSetFiles(scriptPath, {script, fingerprints});
-}
-
 void JoinEngine::startJoin(const std::string& typedPath) {
     try {
         const std::string scriptPath = findIgnoringCase(typedPath);
@@ -77,13 +73,14 @@ void JoinEngine::startJoin(const std::string& typedPath) {
             return;
         }
         m_host.log("Vérification de l'existence des tranches");
-        verifySlices(scriptPath);
+        SliceSetFiles files(scriptPath, read);
+        verifySlices(files);
         if (!m_state.slicesVerified)
             return;
         m_host.log("Vérification OK.");
         m_host.letEventsRun();
         if (platform::freeSpaceOf(scriptPath) > script.targetSize)
-            joinSlices(scriptPath);
+            joinSlices(files);
         else
             m_host.inform("Pas assez de place sur le disque");
     } catch (const platform::UserError& e) {
@@ -91,13 +88,12 @@ void JoinEngine::startJoin(const std::string& typedPath) {
     }
 }
 
-void JoinEngine::verifySlices(const std::string& scriptPath) {
-    m_state.slicesVerified = filesOf(scriptPath).scan([this](const std::string& line) { m_host.log(line); });
+void JoinEngine::verifySlices(SliceSetFiles& files) {
+    m_state.slicesVerified = files.scan([this](const std::string& line) { m_host.log(line); });
 }
 
-void JoinEngine::joinSlices(const std::string& scriptPath) {
+void JoinEngine::joinSlices(SliceSetFiles& files) {
     BusyScope busy(m_state);
-    SliceSetFiles files = filesOf(scriptPath);
     const std::string& target = files.targetPath();
     Progress progress(m_host, script.targetSize);
     if (platform::regularFileExists(target)) {
@@ -130,8 +126,8 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     if (outcome != SliceSetFiles::Outcome::Published)
         return;
     m_host.log("...Ok");
-    if (m_host.ask(QuestionKind::Confirmation, buildDeleteQuestion(scriptPath)))
-        deleteSliceSet(scriptPath);
+    if (m_host.ask(QuestionKind::Confirmation, buildDeleteQuestion(files.scriptPath())))
+        files.deleteSet(true);
 }
 
 std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const {
@@ -154,7 +150,5 @@ std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const
     }
     return text + items + " ?";
 }
-
-void JoinEngine::deleteSliceSet(const std::string& scriptPath) { filesOf(scriptPath).deleteSet(true); }
 
 } // namespace slice

@@ -135,7 +135,7 @@ TEST_F(EngineTest, SplitGoesOnWithoutTheBatchFileOfAnUnsafeName) {
         emptyFolder();
         host.boxes.clear();
         const std::string source = makeSource(base + ".avi", 120000);
-        split.defaults.batchByDefault = true;
+        choices.defaults.batchByDefault = true;
         runSplit(source, 10);
         EXPECT_EQ(host.boxes.size(), 1u) << base;
         EXPECT_EQ(host.lastLine(), "...Ok");
@@ -155,9 +155,10 @@ TEST_F(EngineTest, BatchFileOrReadmeNamedAsTheSourceLeavesTheSourceAlone) {
         const std::string source = makeSource(row.source, 120000);
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
-        engine.defaults.batchByDefault = true;
-        engine.toggles.readmeText = {"x"};
-        runSplit(engine, source, 10);
+        slice::SplitChoices chosen;
+        chosen.defaults.batchByDefault = true;
+        chosen.toggles.readmeText = {"x"};
+        runSplit(engine, source, 10, {}, chosen);
         EXPECT_EQ(fresh.boxes, std::vector<std::string>{"Fichier " + source +
                                                         " non créé : il remplacerait le fichier découpé."});
         EXPECT_EQ(fresh.lastLine(), "...Ok");

@@ -176,8 +176,7 @@ TEST_F(JoinTest, DeletingTheSetTakesSharedCompanionsButNoOtherSlices) {
     writeWholeFile(dir / "autre.k01", "o");
     writeWholeFile(dir / "autre.d", "o");
     ::chmod((dir / "film.d").c_str(), 0444);
-    join.script = slice::readScript(dir / "film.d");
-    join.deleteSliceSet(dir / "film.d");
+    slice::SliceSetFiles(dir / "film.d", slice::readScriptFile(dir / "film.d")).deleteSet(true);
     EXPECT_EQ(files(), (std::vector<std::string>{"autre.d", "autre.k01"}));
 }
 
