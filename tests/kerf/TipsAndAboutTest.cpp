@@ -7,6 +7,7 @@
 #include "TestApp.h"
 #include "slice/Companions.h"
 #include "widgets/UrlLabel.h"
+#include "tests/common/Watchdog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -24,6 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 class TipsTest : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         kerftest::app();
