@@ -70,7 +70,8 @@ RecoveryWriter::RecoveryWriter(std::vector<CoveredFile> files, RecoveryShape sha
     }
 }
 
-RecoveryWriter::~RecoveryWriter() = default;
+// The jobs use the sums and the files: they end before either goes.
+RecoveryWriter::~RecoveryWriter() { m_pool.discard(); }
 
 void RecoveryWriter::add(std::size_t index, std::shared_ptr<const platform::File> reader, std::int64_t offset) {
     Covered& file = m_files.at(m_placeOf.at(index));

@@ -3,6 +3,7 @@
 #include "Digest.h"
 #include "HashingCopy.h"
 #include "HashingReader.h"
+#include "RecoveryReader.h"
 #include "Transfer.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
@@ -166,6 +167,8 @@ void SliceSetFiles::deleteSet(bool withRebuilderCopy) {
         remove(slicePath(n));
     remove(m_set.batchPath());
     remove(m_set.readmePath());
+    for (const std::string& path : RecoveryReader::filesOf(m_set.directory, m_set.baseName))
+        remove(path);
     if (withRebuilderCopy)
         remove(m_set.rebuilderPath());
 }

@@ -46,7 +46,7 @@ public:
     // slice, or the target for a write.
     Outcome rebuild(const Events& events);
 
-    // Script, slices, batch file, readme and, when asked, the rebuilder's
+    // Script, slices, batch file, readme, recovery files and, when asked, the rebuilder's
     // copy, silently; never the rebuilt file, whatever its name.
     void deleteSet(bool withRebuilderCopy);
 

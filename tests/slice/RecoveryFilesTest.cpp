@@ -9,6 +9,7 @@
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "tests/common/DamagedSets.h"
+#include "tests/common/Par2Command.h"
 #include "tests/common/PatternBytes.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
@@ -30,13 +31,7 @@ std::string digestOf(const std::string& bytes) {
     return digest.text();
 }
 
-// Runs the reference client in folder; its exit code, or -1 when it hung.
-int par2(const std::string& folder, const std::string& arguments) {
-    const int status =
-        std::system(("cd '" + folder + "' && timeout 60 par2 " + arguments + " >/dev/null 2>&1").c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return code == 124 ? -1 : code;
-}
+using testsupport::runPar2;
 
 class RecoveryFiles : public ::testing::Test {
 protected:
@@ -119,7 +114,7 @@ TEST_P(KerfFilesAcceptedByPar2, VerifyAcceptsThem) {
     const std::vector<std::string> written = writeRecovery(GetParam().shape);
     ASSERT_EQ(written.size(), static_cast<std::size_t>(GetParam().shape.volumes + 1));
     EXPECT_EQ(platform::fileNameOf(written[0]), "film.par2");
-    EXPECT_EQ(par2(dir.folder(), "verify -q film.par2"), 0);
+    EXPECT_EQ(runPar2(dir.folder(), "verify -q film.par2"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, KerfFilesAcceptedByPar2,
@@ -133,7 +128,7 @@ TEST_F(RecoveryFiles, Par2RepairsADeletedAndADamagedSliceFromKerfFiles) {
     EXPECT_EQ(platform::fileNameOf(written[2]), "film.vol1+1.par2");
     std::filesystem::remove(dir / "film.k03");
     testsupport::flipByte(dir / "film.k07", 1234);
-    EXPECT_EQ(par2(dir.folder(), "repair -q film.par2"), 0);
+    EXPECT_EQ(runPar2(dir.folder(), "repair -q film.par2"), 0);
     expectSlicesIntact();
 }
 
@@ -152,7 +147,7 @@ TEST_P(KerfRepairsPar2Files, SlicesComeBack) {
     std::string list;
     for (const std::string& name : names)
         list += " " + name;
-    ASSERT_EQ(par2(dir.folder(), std::string("create -q ") + GetParam().createOptions + " film.par2" + list), 0);
+    ASSERT_EQ(runPar2(dir.folder(), std::string("create -q ") + GetParam().createOptions + " film.par2" + list), 0);
     GetParam().damage(dir.path());
     EXPECT_EQ(repairWithKerf(), GetParam().lines);
     expectSlicesIntact();
