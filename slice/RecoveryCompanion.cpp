@@ -2,6 +2,7 @@
 
 #include "Gf16.h"
 #include "Host.h"
+#include "platform/FileError.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ std::vector<std::string> RecoveryCompanion::paths(const SliceSet& set, int repla
 
 RecoveryCompanion::RecoveryCompanion(const platform::File& source, const SliceSet& set, std::int64_t sliceBytes,
                                      int sliceCount, int replaced)
-    : m_set(set) {
+    : m_set(set), m_source(&source, [](const platform::File*) {}) {
     const std::int64_t size = source.size();
     std::vector<CoveredFile> covered;
     for (int n = 1; n <= sliceCount; ++n) {
@@ -37,11 +38,14 @@ RecoveryCompanion::RecoveryCompanion(const platform::File& source, const SliceSe
     m_writer = std::make_unique<RecoveryWriter>(std::move(covered), shapeOf(sliceBytes, replaced));
 }
 
-void RecoveryCompanion::sliceWritten(int n, std::shared_ptr<const platform::File> reader, std::int64_t offset) {
-    m_writer->add(static_cast<std::size_t>(n - 1), std::move(reader), offset);
+void RecoveryCompanion::sliceWritten(int n, std::int64_t offset) {
+    m_writer->add(static_cast<std::size_t>(n - 1), m_source, offset);
 }
 
-void RecoveryCompanion::write(Host& host) {
+void RecoveryCompanion::write(Host& host, const std::vector<std::string>& sliceFingerprints) {
+    for (std::size_t i = 0; i < sliceFingerprints.size(); ++i)
+        if (m_writer->fingerprint(i) != sliceFingerprints[i])
+            throw platform::UserError("Le fichier source a changé pendant la découpe : fichiers de secours non créés.");
     for (const std::string& path : m_writer->write(m_set.directory, m_set.baseName))
         host.log(path);
 }

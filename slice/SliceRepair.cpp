@@ -2,7 +2,6 @@
 
 #include "RecoveryRepair.h"
 #include "SliceSetFiles.h"
-#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -18,7 +17,8 @@ std::string sliceName(int n) { return sliceSuffix(n).substr(1); }
 
 bool repairFromRecoveryFiles(SliceSetFiles& files, int sliceCount, const std::function<void(const std::string&)>& say) {
     const SliceSet& set = files.names();
-    const std::vector<std::string> recoveryFiles = RecoveryReader::filesOf(set.directory, set.baseName);
+    const platform::Folder& folder = files.folder();
+    const std::vector<std::string> recoveryFiles = RecoveryReader::namesOf(folder, set.baseName);
     if (recoveryFiles.empty())
         return true;
     say("Vérification des tranches par les fichiers de secours");
@@ -32,21 +32,21 @@ bool repairFromRecoveryFiles(SliceSetFiles& files, int sliceCount, const std::fu
     };
     RecoveryReader reader(say);
     std::optional<RecoveryData> data =
-        reader.read(recoveryFiles, [&](const std::string& name) { return numberOf(name) > 0; });
+        reader.read(folder, recoveryFiles, [&](const std::string& name) { return numberOf(name) > 0; });
     if (!data) {
         say("Les fichiers de secours ne décrivent pas ce découpage : ils ne sont pas utilisés.");
         return true;
     }
-    RecoveryRepair repair(std::move(*data), [&](const std::string& name) {
+    RecoveryRepair repair(std::move(*data), folder, [&](const std::string& name) {
         const int n = numberOf(name);
-        return n > 0 ? files.slicePath(n) : std::string();
+        return n > 0 ? files.sliceName(n) : std::string();
     });
     repair.check();
     std::vector<int> bad;
     std::int64_t blocksPerSlice = 1;
     for (const RecoveryRepair::FileState& state : repair.files()) {
         blocksPerSlice = std::max(blocksPerSlice, state.blocks);
-        if (!state.sound && !state.path.empty())
+        if (!state.sound && !state.localName.empty())
             bad.push_back(numberOf(state.name));
     }
     if (bad.empty() && repair.lostBlocks() == 0)
@@ -61,8 +61,8 @@ bool repairFromRecoveryFiles(SliceSetFiles& files, int sliceCount, const std::fu
             ") : les fichiers de secours peuvent en remplacer " + std::to_string(replaceable) + ".");
         return false;
     }
-    repair.repair([&](const std::string& path) {
-        say("La tranche " + platform::visibleText(platform::fileNameOf(path)) + " est réparée à partir des fichiers de secours.");
+    repair.repair([&](const std::string& name) {
+        say("La tranche " + platform::visibleText(name) + " est réparée à partir des fichiers de secours.");
     });
     return true;
 }

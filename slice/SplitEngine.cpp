@@ -122,14 +122,11 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     std::optional<HashingCopy> hashing;
     if (withScript)
         hashing.emplace();
-    // The recovery data is summed from the source's bytes just copied, still in the page cache.
+    // Summed from the source's bytes just copied, still in the page cache; ends before the source is closed.
     std::unique_ptr<RecoveryCompanion> recovery;
-    std::shared_ptr<const platform::File> reader;
     const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);
-    if (makesRecovery(defaults, toggles) && replaced > 0) {
+    if (makesRecovery(defaults, toggles) && replaced > 0)
         recovery = std::make_unique<RecoveryCompanion>(source.file, set, plan.sliceBytes, plan.sliceCount, replaced);
-        reader = std::make_shared<const platform::File>(source.file.duplicate());
-    }
     std::int64_t position = 0;
     int n = 1;
     while (position < end) {
@@ -145,7 +142,7 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
         slice.close();
         m_host.log(slicePath + ": " + std::to_string(written) + " octet(s)");
         if (recovery)
-            recovery->sliceWritten(n, reader, position);
+            recovery->sliceWritten(n, position);
         // A source that shrank under us ends the loop where its data ends.
         position = moved < plan.sliceBytes ? end : position + moved;
         ++n;
@@ -160,8 +157,8 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     }
     progress.reset();
 
+    Fingerprints prints{plan.sliceBytes, {}, {}};
     if (withScript) {
-        Fingerprints prints{plan.sliceBytes, {}, {}};
         for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i)
             prints.slices.push_back(hashing->pieceDigest(i));
         prints.whole = hashing->wholeDigest();
@@ -173,9 +170,9 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
         copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
     writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
     if (recovery)
-        recovery->write(m_host);
+        recovery->write(m_host, prints.slices);
     if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)
-        deleteSource(m_host, sourcePath);
+        deleteSource(m_host, sourcePath, n - 1);
     m_host.log("...Ok");
 }
 

@@ -71,22 +71,22 @@ protected:
     std::vector<std::string> repairWithKerf(std::int64_t* lost = nullptr, std::int64_t* available = nullptr) {
         std::vector<std::string> lines;
         RecoveryReader reader([&](const std::string& line) { lines.push_back(line); });
-        auto data = reader.read(RecoveryReader::filesOf(dir.path(), "film"),
+        const platform::Folder folder(dir.path());
+        auto data = reader.read(folder, RecoveryReader::namesOf(folder, "film"),
                                 [&](const std::string& name) { return isOurs(name); });
         if (!data) {
             lines.push_back("no recovery set");
             return lines;
         }
-        RecoveryRepair repair(std::move(*data), [&](const std::string& name) {
-            return isOurs(name) ? dir / name : std::string();
-        });
+        RecoveryRepair repair(std::move(*data), folder,
+                              [&](const std::string& name) { return isOurs(name) ? name : std::string(); });
         repair.check();
         if (lost)
             *lost = repair.lostBlocks();
         if (available)
             *available = repair.recoveryBlocks();
         try {
-            repair.repair([&](const std::string& path) { lines.push_back("repaired " + platform::fileNameOf(path)); });
+            repair.repair([&](const std::string& name) { lines.push_back("repaired " + name); });
         } catch (const platform::UserError& e) {
             lines.push_back(e.what());
         }
