@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Dialogs.h"
+#include "Job.h"
 #include "MainWindow.h"
 #include "OptionState.h"
 #include "OptionsDialog.h"
@@ -46,6 +47,13 @@ void StartUp::run() {
 
     hideMissingCompanions();
     openStartFile();
+    if (m_window.job().running())
+        connect(&m_window.job(), &Job::finished, this, &StartUp::showTips, Qt::SingleShotConnection);
+    else
+        showTips();
+}
+
+void StartUp::showTips() {
     if (m_stopAndClose.closed())
         return;
     if (m_tipsSetting != "Yes" && m_tipsSetting != "None") {

@@ -15,7 +15,7 @@ class StopAndClose;
 
 // The work done once, as the main window first comes up: the choices whose
 // companions are missing go, the file named on the command line is joined or
-// split, and the tips of the day show.
+// split, and the tips of the day show once that job has ended.
 class StartUp : public QObject {
 public:
     // arguments: the command line without the program; its last one is the start file.
@@ -36,6 +36,7 @@ protected:
 private:
     void hideMissingCompanions();
     void openStartFile();
+    void showTips();
 
     MainWindow& m_window;
     OptionState& m_options;
