@@ -157,7 +157,7 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
         copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
     writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
     if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)
-        deleteSource(m_host, sourcePath);
+        deleteSource(m_host, sourcePath, n - 1);
     m_host.log("...Ok");
 }
 

@@ -236,10 +236,10 @@ TEST(SourceDeletion, LogsOrRaisesAFileError) {
     TempFolder dir;
     writeWholeFile(dir / "film.avi", "x");
     ScriptedHost host;
-    slice::deleteSource(host, dir / "film.avi");
+    slice::deleteSource(host, dir / "film.avi", 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "film.avi"));
     EXPECT_EQ(host.lines, std::vector<std::string>{"Fichier source effacé."});
-    EXPECT_THROW(slice::deleteSource(host, dir / "film.avi"), platform::FileError);
+    EXPECT_THROW(slice::deleteSource(host, dir / "film.avi", 0), platform::FileError);
     EXPECT_EQ(host.lines.size(), 1u);
 }
 
