@@ -54,11 +54,15 @@ MainWindow::MainWindow(OptionState& options, const QStringList& arguments, std::
     m_commands = std::make_unique<Commands>(
         Commands::Parts{*this, m_programFolder, *m_host, *m_split, *m_join, *m_job, m_dialogs});
     m_drops = std::make_unique<DropHandler>(*this, m_options, *m_commands);
-    m_startUp =
-        std::make_unique<StartUp>(*this, arguments, m_options, m_dialogs, *m_commands, *m_stopAndClose);
+    m_startUp = std::make_unique<StartUp>(*this, m_programPath, arguments, m_options, m_dialogs, *m_commands,
+                                          *m_job, *m_stopAndClose);
 
     buildToolbar();
     buildMenus();
+    if (!platform::fileExists(m_programFolder + "upkeep.exe"))
+        setUpdateAvailable(false);
+    if (!platform::fileExists(m_programFolder + "kerf.hlp"))
+        setHelpFileAvailable(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     loadSettings();
 

@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "Dialogs.h"
 #include "Job.h"
-#include "MainWindow.h"
 #include "OptionState.h"
 #include "OptionsDialog.h"
 #include "ScriptPath.h"
@@ -16,13 +15,14 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 namespace kerf {
 
-StartUp::StartUp(MainWindow& window, const QStringList& arguments, OptionState& options,
-                 const Dialogs& dialogs, Commands& commands, const StopAndClose& stopAndClose)
-    : m_window(window), m_options(options), m_dialogs(dialogs), m_commands(commands),
-      m_stopAndClose(stopAndClose),
+StartUp::StartUp(QWidget& window, std::string programPath, const QStringList& arguments, OptionState& options,
+                 const Dialogs& dialogs, Commands& commands, Job& job, const StopAndClose& stopAndClose)
+    : m_window(window), m_programPath(std::move(programPath)), m_options(options), m_dialogs(dialogs), m_commands(commands),
+      m_job(job), m_stopAndClose(stopAndClose),
       m_startFile(arguments.isEmpty() ? std::string() : widgets::localPath(arguments.last())) {
     m_window.installEventFilter(this);
 }
@@ -47,8 +47,8 @@ void StartUp::run() {
 
     hideMissingCompanions();
     openStartFile();
-    if (m_window.job().running())
-        connect(&m_window.job(), &Job::finished, this, &StartUp::showTips, Qt::SingleShotConnection);
+    if (m_job.running())
+        connect(&m_job, &Job::finished, this, &StartUp::showTips, Qt::SingleShotConnection);
     else
         showTips();
 }
@@ -65,16 +65,11 @@ void StartUp::showTips() {
 }
 
 void StartUp::hideMissingCompanions() {
-    const std::string& folder = m_window.programFolder();
-    if (!platform::fileExists(folder + "KerfLite.exe")) {
+    if (!platform::fileExists(platform::directoryOf(m_programPath) + "KerfLite.exe")) {
         m_dialogs.options->setRebuilderAvailable(false);
         m_options.defaults.copyRebuilderByDefault = false;
         m_dialogs.splitOptions->setRebuilderAvailable(false);
     }
-    if (!platform::fileExists(folder + "upkeep.exe"))
-        m_window.setUpdateAvailable(false);
-    if (!platform::fileExists(folder + "kerf.hlp"))
-        m_window.setHelpFileAvailable(false);
 }
 
 void StartUp::openStartFile() {
@@ -86,7 +81,7 @@ void StartUp::openStartFile() {
             m_showTips = false;
         m_commands.joinScript(m_startFile);
     } else if (platform::fileExists(m_startFile)) {
-        if (!platform::equalsNoCase(m_startFile, platform::absolutePath(m_window.programPath())))
+        if (!platform::equalsNoCase(m_startFile, platform::absolutePath(m_programPath)))
             m_showTips = false;
         m_commands.splitFile(m_startFile);
     }

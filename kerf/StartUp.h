@@ -3,13 +3,15 @@
 #include <QObject>
 #include <QStringList>
 
+class QWidget;
+
 #include <string>
 
 namespace kerf {
 
 class Commands;
 struct Dialogs;
-class MainWindow;
+class Job;
 struct OptionState;
 class StopAndClose;
 
@@ -18,9 +20,11 @@ class StopAndClose;
 // split, and the tips of the day show once that job has ended.
 class StartUp : public QObject {
 public:
-    // arguments: the command line without the program; its last one is the start file.
-    StartUp(MainWindow& window, const QStringList& arguments, OptionState& options, const Dialogs& dialogs,
-            Commands& commands, const StopAndClose& stopAndClose);
+    // window: watched for its first showing; programPath: where the program and
+    // its companions live; arguments: the command line without the program, its
+    // last one the start file.
+    StartUp(QWidget& window, std::string programPath, const QStringList& arguments, OptionState& options, const Dialogs& dialogs,
+            Commands& commands, Job& job, const StopAndClose& stopAndClose);
 
     const std::string& startFile() const { return m_startFile; }
     // "Astuce" as read at creation; empty when the reads stopped before it.
@@ -38,10 +42,12 @@ private:
     void openStartFile();
     void showTips();
 
-    MainWindow& m_window;
+    QWidget& m_window;
+    std::string m_programPath;
     OptionState& m_options;
     const Dialogs& m_dialogs;
     Commands& m_commands;
+    Job& m_job;
     const StopAndClose& m_stopAndClose;
     std::string m_startFile;
     std::string m_tipsSetting;
