@@ -180,6 +180,7 @@ TEST_F(MainWindowRun, WhileBusyNewWorkIsHeldOffAndACloseWaitsForTheEngine) {
     const std::string busy = "Un traitement est en cours : attendez sa fin ou arrêtez-le avec Echap.";
     EXPECT_EQ(boxTexts(), (Lines{busy, busy, busy, "Voulez-vous arreter le traitement?",
                                  "Voulez-vous arreter le traitement?"}));
+    ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines().back(), "Arrêt.");
     EXPECT_FALSE(fs::exists(m_data / "gros.k01"));
     EXPECT_FALSE(fs::exists(m_data / "autre.k01"));
@@ -213,6 +214,7 @@ TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
     p.mainWindow.drops().take(
         {QString::fromStdString(at("a.d")), QString::fromStdString(at("a.k01")), "/tmp/c"});
     finishJob();
+    ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines().front(), "Fichier ouvert :" + at("a.d"));
     EXPECT_EQ(logLines().back(), "...Ok");
     EXPECT_EQ(readFile(m_data / "a.txt"), "abc");
