@@ -143,9 +143,9 @@ TEST_F(ShellIntegrationTest, EntriesWorkFromAFolderWithPercentQuotesAndAccents) 
         expectValid(entry);
         EXPECT_EQ(launch(entry, {chosen}), chosen.toStdString() + "\n") << entry;
     }
-    fs::remove(m_home / "arguments.txt");
-    QProcess::execute(QString::fromStdString(kerf::nautilusScriptPath()), {chosen});
-    EXPECT_EQ(testsupport::readWholeFile(m_home / "arguments.txt"), chosen.toStdString() + "\n");
+    EXPECT_EQ(runScript(kerf::nautilusScriptPath(), "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS",
+                        chosen.toStdString() + "\n", {"mon  film.d"}),
+              chosen.toStdString() + "\n");
 }
 
 } // namespace
