@@ -255,3 +255,47 @@ TEST_F(ShellIntegrationTest, EntriesWorkFromAFolderWithPercentQuotesAndAccents) 
 }
 
 } // namespace
+
+namespace {
+
+using namespace shelltest;
+
+// Run by TwoCopiesPressingOkAtOnceLoseNothing in processes of their own.
+TEST(DISABLED_SecondCopy, TicksEverything) {
+    kerftest::app();
+    useHome(std::getenv("KERF_SECOND_COPY_HOME"));
+    const std::string program = std::getenv("KERF_SECOND_COPY_PROGRAM");
+    kerf::registerContextVerb(program);
+    kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
+    kerf::addSendToLink(program);
+}
+
+TEST_F(ShellIntegrationTest, TwoCopiesPressingOkAtOnceLoseNothing) {
+    const fs::path home = m_home / "maison";
+    fs::create_directories(home / ".config");
+    useHome(home);
+    const std::string program = fakeProgram();
+    const auto before = treeSnapshot(home);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KERF_SECOND_COPY_HOME", QString::fromStdString(home.string()));
+    environment.insert("KERF_SECOND_COPY_PROGRAM", QString::fromStdString(program));
+    for (int round = 0; round < 3; ++round) {
+        QProcess copies[2];
+        for (auto& copy : copies) {
+            copy.setProcessEnvironment(environment);
+            copy.setProcessChannelMode(QProcess::MergedChannels);
+            copy.start("/proc/self/exe",
+                       {"--gtest_also_run_disabled_tests", "--gtest_filter=DISABLED_SecondCopy.TicksEverything"});
+        }
+        for (auto& copy : copies) {
+            ASSERT_TRUE(copy.waitForFinished(20000)) << "a copy hangs";
+            EXPECT_EQ(copy.exitCode(), 0) << copy.readAll().toStdString();
+        }
+        kerf::unregisterContextVerb();
+        kerf::unregisterScriptType();
+        kerf::removeSendToLink(program);
+        expectSameTree(before, treeSnapshot(home), "round " + std::to_string(round));
+    }
+}
+
+} // namespace
