@@ -7,6 +7,8 @@
 #include "platform/FileError.h"
 
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace kerf {
 
@@ -68,7 +70,9 @@ void installScriptTypeEntries(const std::string& programPath, const std::string&
     // The caches are rebuilt only when what they are built from changed.
     if (writeMadeFile(scriptMimePackagePath(), kMimePackage) || !exists(mimeCache()))
         runCacheTool("update-mime-database", mimeFolder(), mimeCache());
-    writeMadeFile(scriptIconPath(), iconPng);
+    // Icon theme readers rescan a theme whose top folder changed time.
+    if (writeMadeFile(scriptIconPath(), iconPng))
+        ::utimensat(AT_FDCWD, (platform::dataHome() + "/icons/hicolor").c_str(), nullptr, 0);
     const bool entryChanged =
         writeMadeFile(scriptTypeEntryPath(), desktopEntryText({
                                                  {"Type", "Application"},

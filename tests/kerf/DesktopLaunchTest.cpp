@@ -41,6 +41,15 @@ TEST_F(ShellIntegrationTest, TheDesktopOpensScriptFilesWithKerfOnceTicked) {
         gnome.insert("XDG_CURRENT_DESKTOP", "GNOME");
         EXPECT_EQ(run("xdg-mime", {"query", "filetype", script}, gnome), kerf::kScriptMimeType);
         EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}, gnome), "kerf-script.desktop");
+        // GTK file managers show the icon the database names, found in the hicolor theme's mimetypes.
+        EXPECT_NE(run("gio", {"info", "-a", "standard::icon", script})
+                      ->indexOf("standard::icon: application-x-kerf-script,"),
+                  -1);
+        EXPECT_NE(testsupport::readWholeFile(m_data / "mime/icons")
+                      .find("application/x-kerf-script:application-x-kerf-script\n"),
+                  std::string::npos);
+        EXPECT_EQ(fs::path(kerf::scriptIconPath()),
+                  m_data / "icons/hicolor/48x48/mimetypes/application-x-kerf-script.png");
     }
 
     kerf::unregisterScriptType();
