@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +97,51 @@ TEST_F(Installed, DesktopFilesPassTheirCheckers) {
             share / "icons/hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps/kerf.png";
         EXPECT_EQ(QImage(QString::fromStdString(png.string())).size(), QSize(size, size)) << png;
     }
+}
+
+// The pids of running processes whose program is the file.
+std::vector<int> processesOf(const fs::path& program) {
+    std::vector<int> pids;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (fs::read_symlink(entry.path() / "exe", error) == program)
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+// The menu entry starts the installed program though its folder is not on PATH.
+TEST_F(Installed, MenuEntryStartsTheInstalledProgram) {
+    const fs::path entry = s_prefix / "share/applications/fr.zt.kerf.desktop";
+    EXPECT_NE(slurp(entry).find("\nExec=\"" + (s_prefix / "bin/kerf").string() + "\" %f\n"), std::string::npos);
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    const fs::path home = s_root / "menu-home";
+    fs::create_directories(home);
+    QProcess launch;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", QString::fromStdString(home.string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
+    environment.insert("PATH", "/usr/bin:/bin");
+    launch.setProcessEnvironment(environment);
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.start(gio, {"launch", QString::fromStdString(entry.string())});
+    ASSERT_TRUE(launch.waitForFinished(20000)) << "gio launch hangs";
+    EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+    const fs::path program = fs::canonical(s_prefix / "lib/kerf/kerf.exe");
+    std::vector<int> started;
+    for (int i = 0; i < 200 && started.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        started = processesOf(program);
+    }
+    EXPECT_EQ(started.size(), 1u) << "the menu entry started no program";
+    for (int pid : started)
+        ::kill(pid, SIGKILL);
 }
 
 // A file split by the engine comes back whole through the installed console rebuilder.

@@ -1,0 +1,10 @@
+# Run at install time: the menu entry starts the program by its installed
+# path, whatever PATH holds, quoted as a desktop entry's Exec key wants it.
+set(program "${CMAKE_INSTALL_PREFIX}/${KERF_BINDIR}/kerf")
+string(REGEX REPLACE "([\"`$\\\\])" "\\\\\\1" quoted "${program}")
+string(REPLACE "%" "%%" quoted "${quoted}")
+string(REPLACE "\\" "\\\\" quoted "${quoted}")
+file(READ "${KERF_ENTRY_TEMPLATE}" entry)
+string(REPLACE "@EXEC@" "\"${quoted}\"" entry "${entry}")
+file(WRITE "${KERF_ENTRY_OUT}" "${entry}")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${KERF_APPLICATIONS_DIR}" TYPE FILE FILES "${KERF_ENTRY_OUT}")
