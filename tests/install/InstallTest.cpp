@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,29 @@ TEST_F(Installed, ProgramsLiveTogetherWithTheirHelpAndLaunchersPointThere) {
             run("sh", {"-c", "gzip -dc \"$0\" | grep -c '^\\.SH DESCRIPTION'",
                        QString::fromStdString((s_prefix / "share/man/man1" / page).string())});
         EXPECT_EQ(text.output, "1\n") << page;
+    }
+}
+
+// The pages name only windows and menus the program has, and man cuts no French
+// word with another language's hyphenation, whatever the terminal's width.
+TEST_F(Installed, ManualPagesNameRealWindowsAndCutNoWord) {
+    std::string program = slurp(s_prefix / "lib/kerf/kerf.exe");
+    std::erase(program, '&');
+    for (const char* page : {"kerf.1.gz", "kerflite.1.gz"}) {
+        const QString path = QString::fromStdString((s_prefix / "share/man/man1" / page).string());
+        std::string source = run("sh", {"-c", "gzip -dc \"$0\"", path}).output;
+        std::replace(source.begin(), source.end(), '\n', ' ');
+        for (std::size_t open = source.find("« "); open != std::string::npos; open = source.find("« ", open + 1)) {
+            const std::size_t close = source.find(" »", open);
+            ASSERT_NE(close, std::string::npos) << page;
+            const std::string name = source.substr(open + 3, close - open - 3);
+            EXPECT_NE(program.find(name), std::string::npos) << page << ": « " << name << " »";
+        }
+        for (int width : {40, 50, 60, 70, 80}) {
+            const Result text = run("sh", {"-c", "MANWIDTH=$1 man -l \"$0\" | grep -c '[[:alpha:]][-‐]$'", path,
+                                           QString::number(width)});
+            EXPECT_EQ(text.output, "0\n") << page << " at " << width << " columns";
+        }
     }
 }
 
