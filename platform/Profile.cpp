@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "FileError.h"
+#include "OwnFile.h"
 #include "Paths.h"
 #include "Text.h"
 #include "WholeFile.h"
@@ -77,6 +78,15 @@ Profile::Profile(std::string path) : m_path(std::move(path)) {
         return;
     }
     index(decoded(std::move(bytes)));
+}
+
+Profile::Profile(std::string path, std::string bytes) : m_path(std::move(path)) {
+    index(decoded(std::move(bytes)));
+}
+
+Profile Profile::ownFile(std::string path) {
+    std::optional<std::string> bytes = readOwnFile(path, kMaxBytes);
+    return Profile(std::move(path), std::move(bytes).value_or(std::string()));
 }
 
 void Profile::index(std::string_view text) {

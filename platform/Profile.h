@@ -22,6 +22,10 @@ public:
     // Reads the file; a missing, unreadable or oversized file reads as empty.
     explicit Profile(std::string path);
 
+    // One of the program's own files, read by readOwnFile: reached through links, a
+    // missing file reads as empty, and one that cannot be read whole throws FileError.
+    static Profile ownFile(std::string path);
+
     // The file was larger than kMaxBytes: it was not read.
     bool oversized() const { return m_oversized; }
 
@@ -51,6 +55,7 @@ private:
         std::uint32_t size;
     };
 
+    Profile(std::string path, std::string bytes);
     void index(std::string_view text);
     std::string_view line(std::size_t i) const { return {m_text.data() + m_lines[i].begin, m_lines[i].size}; }
 

@@ -142,8 +142,8 @@ TEST_F(EngineTest, BatchFileRebuildsTheSourceUnderWindowsCommandInterpreter) {
           Row{"À bientôt 100%.tar.gz", 120000, true, "OO", true}}) {
         emptyFolder();
         const std::string source = makeSource(row.source, row.size, 7);
-        split.defaults = {true, false, true, false, true};
-        split.toggles.readmeText = {"Bonjour"};
+        choices.defaults = {true, false, true, false, true};
+        choices.toggles.readmeText = {"Bonjour"};
         runSplit(source, 10);
         ASSERT_EQ(host.lastLine(), "...Ok") << row.source;
         const std::string batchName = slice::SliceSet::of(row.source).baseName + ".bat";
