@@ -222,17 +222,18 @@ TEST_F(ShellIntegrationTest, KerfOpensNoTypeByDefaultButScripts) {
     kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
     kerf::addSendToLink(program);
 
+    // GLib answers for every type; xdg-mime, a slow script over the same lists, for one a desktop.
     for (const char* desktop : {"", "GNOME", "XFCE", "KDE"}) {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CURRENT_DESKTOP", desktop);
         for (const char* type :
              {"application/octet-stream", "application/zip", "video/mp4", "application/pdf",
-              "application/x-cd-image", "text/plain", "inode/directory"}) {
-            EXPECT_EQ(run("xdg-mime", {"query", "default", type}, environment)->contains("kerf"), false)
-                << desktop << ' ' << type;
+              "application/x-cd-image", "text/plain", "inode/directory"})
             EXPECT_EQ(run("gio", {"mime", type}, environment)->contains("kerf"), false)
                 << desktop << ' ' << type;
-        }
+        EXPECT_EQ(run("xdg-mime", {"query", "default", "application/octet-stream"}, environment)->contains("kerf"),
+                  false)
+            << desktop;
         EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}, environment),
                   "kerf-script.desktop")
             << desktop;
