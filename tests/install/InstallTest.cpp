@@ -123,6 +123,16 @@ TEST_F(Installed, DesktopFilesPassTheirCheckers) {
     }
 }
 
+// A started window program draws offscreen and keeps its settings in a home of its own.
+QProcessEnvironment windowProgramEnvironment(const fs::path& home) {
+    fs::create_directories(home);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", QString::fromStdString(home.string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
+    return environment;
+}
+
 // The pids of running processes whose program is the file.
 std::vector<int> processesOf(const fs::path& program) {
     std::vector<int> pids;
@@ -144,13 +154,8 @@ TEST_F(Installed, MenuEntryStartsTheInstalledProgram) {
     const QString gio = QStandardPaths::findExecutable("gio");
     if (gio.isEmpty())
         GTEST_SKIP() << "gio is not installed";
-    const fs::path home = s_root / "menu-home";
-    fs::create_directories(home);
     QProcess launch;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("HOME", QString::fromStdString(home.string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
+    auto environment = windowProgramEnvironment(s_root / "menu-home");
     environment.insert("PATH", "/usr/bin:/bin");
     launch.setProcessEnvironment(environment);
     launch.setProcessChannelMode(QProcess::MergedChannels);
@@ -190,14 +195,8 @@ TEST_F(Installed, InstalledKerfLiteRebuildsASplitFile) {
 // Started through its launcher, the installed window program runs from the
 // folder that holds its help and the console rebuilder it copies.
 TEST_F(Installed, InstalledKerfStartsFromItsOwnFolder) {
-    const fs::path home = s_root / "home";
-    fs::create_directories(home);
     QProcess kerf;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("HOME", QString::fromStdString(home.string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
-    kerf.setProcessEnvironment(environment);
+    kerf.setProcessEnvironment(windowProgramEnvironment(s_root / "home"));
     kerf.start(QString::fromStdString((s_prefix / "bin/kerf").string()), {});
     ASSERT_TRUE(kerf.waitForStarted());
     const fs::path exe = "/proc/" + std::to_string(kerf.processId()) + "/exe";
