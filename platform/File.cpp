@@ -109,6 +109,16 @@ std::size_t File::read(void* buffer, std::size_t size) {
     }
 }
 
+std::size_t File::readAt(void* buffer, std::size_t size, std::int64_t offset) const {
+    for (;;) {
+        ssize_t n = ::pread(m_fd, buffer, size, static_cast<off_t>(offset));
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throwFileError(errno, m_path);
+    }
+}
+
 void File::writeAll(const void* data, std::size_t size) {
     auto* bytes = static_cast<const char*>(data);
     while (size > 0) {

@@ -30,6 +30,8 @@ public:
 
     // Reads up to size bytes; 0 at the end of the file.
     std::size_t read(void* buffer, std::size_t size);
+    // Reads up to size bytes at offset, leaving the position alone; 0 at the end.
+    std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset) const;
     void writeAll(const void* data, std::size_t size);
     void writeAll(const std::string& text) { writeAll(text.data(), text.size()); }
     // Moves up to bytes from this file's position to the end of out, in the kernel

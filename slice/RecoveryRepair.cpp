@@ -5,6 +5,8 @@
 #include "Gf16Matrix.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/Folder.h"
 #include "platform/PendingFile.h"
 
 #include <algorithm>
@@ -200,7 +202,8 @@ void RecoveryRepair::repair(const std::function<void(const std::string&)>& repai
         if (state.sound || state.path.empty())
             continue;
         const packets::FileDescription& d = m_data.files[f].description;
-        platform::PendingFile pending(state.path);
+        const platform::Folder folder(platform::directoryOf(state.path));
+        platform::PendingFile pending(folder, platform::fileNameOf(state.path));
         Md5 md5;
         for (std::int64_t b = 0; b < state.blocks; ++b) {
             const std::int64_t offset = b * m_data.blockSize;
@@ -223,7 +226,6 @@ void RecoveryRepair::repair(const std::function<void(const std::string&)>& repai
                     done += static_cast<std::int64_t>(got);
                 }
             }
-            pending.appended(length);
         }
         if (md5.digest() != d.md5)
             throw platform::UserError("La réparation de " + d.name +
