@@ -158,17 +158,20 @@ TEST_F(Installed, MenuEntryStartsTheInstalledProgram) {
     auto environment = windowProgramEnvironment(s_root / "menu-home");
     environment.insert("PATH", "/usr/bin:/bin");
     launch.setProcessEnvironment(environment);
+    // The program inherits gio's output: a file, so that it outlives gio without a broken pipe.
+    const fs::path output = s_root / "gio-launch.txt";
     launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.setStandardOutputFile(QString::fromStdString(output.string()));
     launch.start(gio, {"launch", QString::fromStdString(entry.string())});
     ASSERT_TRUE(launch.waitForFinished(20000)) << "gio launch hangs";
-    EXPECT_EQ(launch.exitCode(), 0) << launch.readAll().toStdString();
+    EXPECT_EQ(launch.exitCode(), 0) << slurp(output);
     const fs::path program = fs::canonical(s_prefix / "lib/kerf/kerf.exe");
     std::vector<int> started;
     for (int i = 0; i < 200 && started.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
         started = processesOf(program);
     }
-    EXPECT_EQ(started.size(), 1u) << "the menu entry started no program";
+    EXPECT_EQ(started.size(), 1u) << "the menu entry started no program: " << slurp(output);
     for (int pid : started)
         ::kill(pid, SIGKILL);
 }
