@@ -9,6 +9,7 @@
 
 #include "Controls.h"
 #include "TestApp.h"
+#include "tests/common/Watchdog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -33,6 +34,9 @@ std::string sendToProgram() {
 }
 
 class OptionsDialogTest : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         kerftest::app();

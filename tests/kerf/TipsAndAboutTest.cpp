@@ -8,6 +8,7 @@
 #include "slice/Companions.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/UrlLabel.h"
+#include "tests/common/Watchdog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -26,6 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 class TipsTest : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         kerftest::app();
