@@ -222,7 +222,7 @@ TEST_F(ShellIntegrationTest, KerfOpensNoTypeByDefaultButScripts) {
     kerf::registerScriptType(program, kerf::iconPng("kerf", 48));
     kerf::addSendToLink(program);
 
-    // GLib answers for every type; xdg-mime, a slow script over the same lists, for one a desktop.
+    // GLib answers for every type; xdg-mime, a slow script over the same lists, for Kerf's type alone.
     for (const char* desktop : {"", "GNOME", "XFCE", "KDE"}) {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CURRENT_DESKTOP", desktop);
@@ -231,9 +231,6 @@ TEST_F(ShellIntegrationTest, KerfOpensNoTypeByDefaultButScripts) {
               "application/x-cd-image", "text/plain", "inode/directory"})
             EXPECT_EQ(run("gio", {"mime", type}, environment)->contains("kerf"), false)
                 << desktop << ' ' << type;
-        EXPECT_EQ(run("xdg-mime", {"query", "default", "application/octet-stream"}, environment)->contains("kerf"),
-                  false)
-            << desktop;
         EXPECT_EQ(run("xdg-mime", {"query", "default", kerf::kScriptMimeType}, environment),
                   "kerf-script.desktop")
             << desktop;
