@@ -8,6 +8,7 @@
 #include "slice/JoinEngine.h"
 #include "slice/NamesIgnoringCase.h"
 #include "slice/Script.h"
+#include "slice/SliceRepair.h"
 #include "slice/SliceSetFiles.h"
 
 #include <cctype>
@@ -64,6 +65,8 @@ int runDialogue(Console& console) {
         return 1;
     slice::SliceSetFiles files(scriptPath, script);
     auto say = [&console](const std::string& line) { console.line(line); };
+    if (!slice::repairFromRecoveryFiles(files, script.info.sliceCount, say))
+        return 1;
     // Without fingerprints the first missing slice ends the run as it always did.
     if (!files.scan(say))
         return prints.present ? 1 : 0;

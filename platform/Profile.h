@@ -22,8 +22,8 @@ public:
     // Reads the file; a missing, unreadable or oversized file reads as empty.
     explicit Profile(std::string path);
 
-    // One of the program's own files, read by readOwnFile: reached through links, a
-    // missing file reads as empty, and one that cannot be read whole throws FileError.
+    // One of the program's own files, read by readOwnFile: reached through links; one
+    // that is missing or cannot be read whole throws FileError, never reads as empty.
     static Profile ownFile(std::string path);
 
     // The file was larger than kMaxBytes: it was not read.
