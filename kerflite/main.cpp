@@ -13,16 +13,18 @@ std::string errorText(const platform::FileError& error) {
 
 } // namespace
 
+// Exit code 1 after a file error only; a refusal that says why (a script
+// too large, two names that differ by letter case) is a normal end.
 int main() {
     kerflite::Console console;
     try {
-        return kerflite::runDialogue(console);
+        kerflite::runDialogue(console);
     } catch (const platform::FileError& error) {
         console.line("Erreur sur le fichier " + error.path());
         console.line(errorText(error) + ".");
         return 1;
     } catch (const platform::UserError& error) {
         console.line(error.what());
-        return 1;
     }
+    return 0;
 }

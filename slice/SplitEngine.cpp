@@ -6,6 +6,7 @@
 #include "Host.h"
 #include "Script.h"
 #include "SliceSet.h"
+#include "SplitNames.h"
 #include "Transfer.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
@@ -71,6 +72,7 @@ void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
     // Unprotecting a file its owner may not read would leave it writable and still unread.
     if (!platform::isReadable(sourcePath))
         throw platform::FileError(5, sourcePath);
+    refuseUnrebuildableSplit(sourcePath, plan.sliceCount, defaults, toggles);
     if (platform::isReadOnly(sourcePath)) {
         if (!m_host.ask(QuestionKind::Warning, "Le fichier :" + sourcePath +
                                                    " est en lecture seule.\r\nVoulez-Vous le déproteger?")) {
