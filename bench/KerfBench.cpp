@@ -1,5 +1,6 @@
-// kerf_bench split FILE PRESET   cuts FILE at preset row 1-12, script file written
-// kerf_bench split FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
+// kerf_bench split [--bat] FILE PRESET   cuts FILE at preset row 1-12, script file written
+// kerf_bench split [--bat] FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
+//                                  --bat: the batch file too, as the window's ticked box does
 // kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
 #include "platform/FileSystem.h"
 #include "slice/Host.h"
@@ -33,14 +34,20 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: kerf_bench split FILE PRESET(1-12) | kerf_bench split FILE 13 N Ko|Mo | "
-                         "kerf_bench join SCRIPT\n");
+    std::fprintf(stderr, "usage: kerf_bench split [--bat] FILE PRESET(1-12) | kerf_bench split [--bat] FILE 13 N "
+                         "Ko|Mo | kerf_bench join SCRIPT\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool batch = argc > 2 && std::string(argv[1]) == "split" && std::string(argv[2]) == "--bat";
+    if (batch) {
+        argv[2] = argv[1];
+        ++argv;
+        --argc;
+    }
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
@@ -53,6 +60,7 @@ int main(int argc, char** argv) {
         if (!custom && (preset < 1 || preset > slice::kPresetCount || argc != 4))
             return usage();
         slice::SplitEngine engine(host, state, platform::programPath());
+        engine.defaults.batchByDefault = batch;
         if (!engine.prepareSplit(path))
             return 1;
         engine.plan.presetIndex = preset;
