@@ -60,16 +60,17 @@ int main(int argc, char** argv) {
         if (!custom && (preset < 1 || preset > slice::kPresetCount || argc != 4))
             return usage();
         slice::SplitEngine engine(host, state, platform::programPath());
-        engine.defaults.batchByDefault = batch;
-        if (!engine.prepareSplit(path))
+        auto source = engine.prepareSplit(path);
+        if (!source)
             return 1;
-        engine.plan.presetIndex = preset;
+        slice::SplitChoices choices;
+        choices.presetIndex = preset;
+        choices.defaults.batchByDefault = batch;
         if (custom) {
-            engine.plan.customValue = std::atoi(argv[4]);
-            engine.plan.customUnit = argv[5];
+            choices.customValue = std::atoi(argv[4]);
+            choices.customUnit = argv[5];
         }
-        engine.plan.confirmed = true;
-        engine.startSplit(path);
+        engine.startSplit(*source, choices);
     } else if (command == "join" && argc == 3) {
         slice::JoinEngine engine(host, state);
         engine.startJoin(path);

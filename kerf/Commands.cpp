@@ -5,7 +5,6 @@
 #include "FloppyFormat.h"
 #include "Guarded.h"
 #include "HelpWindow.h"
-#include "OptionState.h"
 #include "OptionsDialog.h"
 #include "ScriptPath.h"
 #include "SplitOptionsDialog.h"
@@ -44,12 +43,13 @@ bool Commands::heldOff() {
 }
 
 void Commands::splitFile(const std::string& path) {
-    m_parts.split.defaults = m_parts.options.defaults;
-    if (const auto facts = m_parts.split.prepareSplit(path)) {
-        m_parts.dialogs.splitOptions->showSource(*facts);
-        m_parts.dialogs.splitOptions->exec();
-        WindowHost::Batch batch(m_parts.host);
-        m_parts.split.startSplit(path);
+    if (auto source = m_parts.split.prepareSplit(path)) {
+        SplitOptionsDialog& dialog = *m_parts.dialogs.splitOptions;
+        dialog.showSource(source->facts());
+        if (dialog.exec() == QDialog::Accepted) {
+            WindowHost::Batch batch(m_parts.host);
+            m_parts.split.startSplit(*source, dialog.choices());
+        }
     }
     m_parts.stopAndClose.operationEnded();
 }

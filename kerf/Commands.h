@@ -15,7 +15,6 @@ struct EngineState;
 namespace kerf {
 
 struct Dialogs;
-struct OptionState;
 class StopAndClose;
 class WindowHost;
 
@@ -32,7 +31,6 @@ public:
         slice::SplitEngine& split;
         slice::JoinEngine& join;
         const slice::EngineState& state;
-        const OptionState& options;
         const Dialogs& dialogs;
         StopAndClose& stopAndClose;
     };

@@ -51,7 +51,7 @@ MainWindow::MainWindow(OptionState& options, const QStringList& arguments, std::
     m_stopAndClose = std::make_unique<StopAndClose>(*this, *m_log, *m_host, m_engineState);
     m_commands =
         std::make_unique<Commands>(Commands::Parts{*this, m_programFolder, *m_host, *m_split, *m_join,
-                                                   m_engineState, m_options, m_dialogs, *m_stopAndClose});
+                                                   m_engineState, m_dialogs, *m_stopAndClose});
     m_drops = std::make_unique<DropHandler>(*this, m_options, *m_commands);
     m_startUp =
         std::make_unique<StartUp>(*this, arguments, m_options, m_dialogs, *m_commands, *m_stopAndClose);

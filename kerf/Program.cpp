@@ -1,13 +1,10 @@
 #include "Program.h"
 
-#include "slice/SplitEngine.h"
-
 namespace kerf {
 
 Program::Program(const QStringList& arguments, std::string programPath)
     : mainWindow(options, arguments, std::move(programPath)), aboutBox(&mainWindow),
-      splitOptionsDialog(mainWindow.splitEngine().plan, mainWindow.splitEngine().toggles, options,
-                         &mainWindow),
+      splitOptionsDialog(options, &mainWindow),
       optionsDialog(options, &mainWindow), tipsDialog(&mainWindow) {
     mainWindow.attachDialogs({&aboutBox, &splitOptionsDialog, &optionsDialog, &tipsDialog});
 }

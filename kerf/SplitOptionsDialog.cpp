@@ -42,9 +42,8 @@ public:
 
 } // namespace
 
-SplitOptionsDialog::SplitOptionsDialog(slice::SlicePlan& plan, slice::CompanionToggles& toggles,
-                                       const OptionState& options, QWidget* parent)
-    : QDialog(parent), m_plan(plan), m_toggles(toggles), m_options(options),
+SplitOptionsDialog::SplitOptionsDialog(const OptionState& options, QWidget* parent)
+    : QDialog(parent), m_options(options),
       m_programFolder(platform::programFolder()) {
     setObjectName("SplitOptionsDialog");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -108,7 +107,6 @@ SplitOptionsDialog::SplitOptionsDialog(slice::SlicePlan& plan, slice::CompanionT
     m_radios[3]->setChecked(true);
     m_customSizeBox->setEnabled(false);
     m_unitBox->setEnabled(false);
-    m_plan.presetIndex = 4;
 }
 
 void SplitOptionsDialog::showEvent(QShowEvent* event) {
@@ -135,7 +133,7 @@ void SplitOptionsDialog::resetForShowing() {
     m_radios[3]->setChecked(true);
     onPresetChosen(4);
     m_readmeEdit->clear();
-    m_plan.confirmed = false;
+    setResult(QDialog::Rejected);
 
     const slice::CompanionDefaults& d = m_options.defaults;
     m_batchToggle->setText(d.batchByDefault ? "Ne pas utiliser le fichier &BAT."
@@ -164,6 +162,21 @@ void SplitOptionsDialog::resetForShowing() {
 void SplitOptionsDialog::showSource(const slice::SourceFacts& facts) {
     m_fileLabel->setText(QString::fromStdString(facts.nameLine));
     m_sizeLabel->setText(QString::fromStdString(facts.sizeLine));
+    m_sourceSize = facts.size;
+}
+
+slice::SplitChoices SplitOptionsDialog::choices() const {
+    slice::SplitChoices chosen;
+    chosen.presetIndex = m_presetIndex;
+    chosen.customValue = m_customSizeBox->number().value_or(0);
+    chosen.customUnit = unit();
+    chosen.defaults = m_options.defaults;
+    chosen.toggles.toggleBatch = m_batchToggle->isChecked();
+    chosen.toggles.toggleScript = m_scriptToggle->isChecked();
+    chosen.toggles.toggleRebuilder = m_rebuilderToggle->isChecked();
+    chosen.toggles.toggleDeleteSource = m_deleteSourceToggle->isChecked();
+    chosen.toggles.readmeText = readmeLines();
+    return chosen;
 }
 
 void SplitOptionsDialog::setRebuilderAvailable(bool available) {
@@ -177,7 +190,7 @@ void SplitOptionsDialog::onCancel() {
 }
 
 void SplitOptionsDialog::onOk() {
-    if (m_plan.presetIndex == slice::kCustomPreset) {
+    if (m_presetIndex == slice::kCustomPreset) {
         const auto value = m_customSizeBox->number();
         if (!value || *value < slice::customSizeLimits(unit()).smallestAccepted)
             return;
@@ -186,19 +199,7 @@ void SplitOptionsDialog::onOk() {
             return;
         }
     }
-    m_plan.confirmed = true;
     accept();
-}
-
-void SplitOptionsDialog::done(int result) {
-    m_plan.customValue = m_customSizeBox->number().value_or(0);
-    m_plan.customUnit = m_unitBox->currentText().toStdString();
-    m_toggles.toggleBatch = m_batchToggle->isChecked();
-    m_toggles.toggleScript = m_scriptToggle->isChecked();
-    m_toggles.toggleRebuilder = m_rebuilderToggle->isChecked();
-    m_toggles.toggleDeleteSource = m_deleteSourceToggle->isChecked();
-    m_toggles.readmeText = readmeLines();
-    QDialog::done(result);
 }
 
 } // namespace kerf

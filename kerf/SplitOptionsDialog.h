@@ -3,6 +3,7 @@
 #include "kerf/OptionState.h"
 #include "slice/Companions.h"
 #include "slice/Plan.h"
+#include "slice/SplitChoices.h"
 
 #include <QDialog>
 
@@ -23,18 +24,19 @@ namespace kerf {
 class CustomSizeSpinBox;
 
 // The split options dialog: slice size, readme text and this split's companion
-// toggles. Every showing starts from the same state; the results are written
-// into the plan and the toggles when it closes, whatever the button.
+// toggles. Every showing starts from the same state; OK accepts it and the
+// choices are then read from it as one value.
 class SplitOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    SplitOptionsDialog(slice::SlicePlan& plan, slice::CompanionToggles& toggles, const OptionState& options,
-                       QWidget* parent = nullptr);
+    explicit SplitOptionsDialog(const OptionState& options, QWidget* parent = nullptr);
 
     // Where the readme text is preloaded from; the program's folder by default.
     void setProgramFolder(std::string folder) { m_programFolder = std::move(folder); }
-    // The source being split, above the pages.
+    // The source being split, above the pages; its size counts the slices in the hint.
     void showSource(const slice::SourceFacts& facts);
+    // What the dialog shows as chosen, against the standing defaults.
+    slice::SplitChoices choices() const;
     // Without the console rebuilder beside the program there is nothing to copy.
     void setRebuilderAvailable(bool available);
 
@@ -53,8 +55,6 @@ public:
     // The readme text as lines; a last empty line is no line.
     std::vector<std::string> readmeLines() const;
 
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -68,9 +68,9 @@ private:
     std::int64_t sliceCount() const;
     void setReadme(const std::vector<std::string>& lines);
 
-    slice::SlicePlan& m_plan;
-    slice::CompanionToggles& m_toggles;
     const OptionState& m_options;
+    int m_presetIndex = 4;
+    std::int64_t m_sourceSize = 0;
     std::string m_programFolder;
     std::array<QRadioButton*, 13> m_radios{};
 

@@ -15,7 +15,7 @@ const char* const kNoCutHint = "Pas besoin de couper";
 } // namespace
 
 void SplitOptionsDialog::onPresetChosen(int presetIndex) {
-    m_plan.presetIndex = presetIndex;
+    m_presetIndex = presetIndex;
     const bool custom = presetIndex == slice::kCustomPreset;
     m_customSizeBox->setEnabled(custom);
     m_unitBox->setEnabled(custom);
@@ -36,7 +36,7 @@ int SplitOptionsDialog::unitMinimum() const {
 }
 
 std::int64_t SplitOptionsDialog::sliceCount() const {
-    return slice::customSliceCount(m_customSizeBox->number().value_or(0), unit(), m_plan.sourceSize);
+    return slice::customSliceCount(m_customSizeBox->number().value_or(0), unit(), m_sourceSize);
 }
 
 void SplitOptionsDialog::onCustomSizeChanged() {

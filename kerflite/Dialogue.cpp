@@ -56,7 +56,6 @@ void runDialogue(Console& console) {
         console.readLine();
         return;
     }
-    platform::unprotect(scriptPath);
     const slice::ScriptFile script = slice::readScriptFile(scriptPath);
     const slice::ScriptFingerprints& prints = script.fingerprints;
     for (const std::string& problem : prints.problems)
@@ -71,7 +70,7 @@ void runDialogue(Console& console) {
         console.line(refusal);
         return;
     }
-    if (platform::regularFileExists(files.targetPath())) {
+    if (files.targetExists()) {
         console.line("Le fichier a reconstituer existe deja :" + files.targetPath());
         console.prompt("Voulez vous l'effacer? (O/N)");
         if (!answeredYes(console.readLine())) {

@@ -2,11 +2,14 @@
 
 #include "Entry.h"
 #include "FileError.h"
+#include "Folder.h"
 
 #include <cerrno>
 #include <algorithm>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -14,35 +17,51 @@ namespace platform {
 
 namespace {
 
+// What is at the name itself, a link not followed.
+std::optional<struct stat> entryIn(int folder, const char* name) {
+    struct stat st {};
+    if (::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return st;
+}
+
 // No link is followed and nothing but a regular file is opened, so a received
 // set cannot send a write elsewhere nor stall a read on a pipe or a device.
-int openRegular(const std::string& path, int flags) {
-    const char* name = systemPath(path);
+// name is relative to folder; shown is what messages call it.
+int openRegular(int folder, const char* name, const std::string& shown, int flags) {
     // Looked at before opening: opening a device may already act on it.
-    if (auto st = entryAt(path); st && !S_ISREG(st->st_mode))
-        refuseNotRegular(path, st->st_mode);
-    int fd = ::open(name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (auto st = entryIn(folder, name); st && !S_ISREG(st->st_mode))
+        refuseNotRegular(shown, st->st_mode);
+    int fd = ::openat(folder, name, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         const int err = errno;
-        if (auto st = entryAt(path); st && !S_ISREG(st->st_mode))
-            refuseNotRegular(path, st->st_mode);
-        throwFileError(err, path);
+        if (auto st = entryIn(folder, name); st && !S_ISREG(st->st_mode))
+            refuseNotRegular(shown, st->st_mode);
+        throwFileError(err, shown);
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);
-        throwFileError(err, path);
+        throwFileError(err, shown);
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        refuseNotRegular(path, st.st_mode);
+        refuseNotRegular(shown, st.st_mode);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
+int openRegular(const std::string& path, int flags) { return openRegular(AT_FDCWD, systemPath(path), path, flags); }
+
 } // namespace
+
+File File::openIn(const Folder& folder, const std::string& name, int flags) {
+    std::string shown = folder.pathOf(name);
+    const int fd = openRegular(folder.descriptor(), name.c_str(), shown, flags);
+    return File(fd, std::move(shown));
+}
 
 File File::openRead(const std::string& path) { return File(openRegular(path, O_RDONLY), path); }
 
@@ -156,18 +175,24 @@ std::int64_t File::size() const {
     return static_cast<std::int64_t>(st.st_size);
 }
 
+bool File::isAt(const std::string& path) const {
+    struct stat st {};
+    const auto entry = entryAt(path);
+    return entry && ::fstat(m_fd, &st) == 0 && entry->st_dev == st.st_dev && entry->st_ino == st.st_ino;
+}
+
+std::int64_t File::freeSpace() const {
+    struct statvfs fs {};
+    if (::fstatvfs(m_fd, &fs) != 0)
+        return -1;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
 std::int64_t File::position() const {
     const off_t pos = ::lseek(m_fd, 0, SEEK_CUR);
     if (pos < 0)
         throwFileError(errno, m_path);
     return static_cast<std::int64_t>(pos);
-}
-
-File File::duplicate() const {
-    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        throwFileError(errno, m_path);
-    return File(fd, m_path);
 }
 
 // Copying the zeros of a sparse file would write every one of them; extending

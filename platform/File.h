@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class Folder;
+
 // An open file, closed when it goes out of scope. Every failure throws FileError.
 // Only regular files are opened, and never through a symbolic link: anything
 // else at the path is refused with a FileError naming it.
@@ -43,25 +45,27 @@ public:
     // Permission bits of the open file, and setting them on it, never through a path.
     unsigned permissions() const;
     bool setPermissions(unsigned bits) noexcept;
-    // False once the kernel has refused to copy from this file: copyTo then moves
-    // the bytes through a buffer, and a copy that hashes had better read them itself.
-    bool copiesInKernel() const { return m_kernelCopy; }
     // The current size of the open file.
     std::int64_t size() const;
+    // True when the entry at path, a link not followed, is this open file.
+    bool isAt(const std::string& path) const;
+    // Bytes the current user may still write on this file's file system; -1 when it cannot be read.
+    std::int64_t freeSpace() const;
     std::int64_t position() const;
-    // A second descriptor of the same open file, for reading it at given
-    // offsets from another thread after this one is closed.
-    File duplicate() const;
-    // Has the disk start writing these bytes without waiting for it: a later
+    // Has the disk start writing these bytes (bytes 0: to the end) without waiting for it: a later
     // flushToDisk has that much less to wait for. Failures are left for it to report.
     void startFlush(std::int64_t offset, std::int64_t bytes) noexcept;
     // Waits until the file's bytes are on the disk itself, not only in the cache.
     void flushToDisk();
     void close();
     bool isOpen() const { return m_fd >= 0; }
+    // For the calls that act on the open file itself: mapping it, running it.
+    int descriptor() const { return m_fd; }
     const std::string& path() const { return m_path; }
 
 private:
+    friend class Folder;
+    static File openIn(const Folder& folder, const std::string& name, int flags);
     File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
 

@@ -3,12 +3,14 @@
 #include "Entry.h"
 
 #include <dirent.h>
+#include <unistd.h>
 
 namespace platform {
 
-std::vector<std::string> namesIn(const std::string& folder) {
+namespace {
+
+std::vector<std::string> namesFrom(DIR* dir) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.empty() ? "." : systemPath(folder));
     if (!dir)
         return names;
     while (const dirent* entry = ::readdir(dir)) {
@@ -18,6 +20,19 @@ std::vector<std::string> namesIn(const std::string& folder) {
     }
     ::closedir(dir);
     return names;
+}
+
+} // namespace
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    return namesFrom(::opendir(folder.empty() ? "." : systemPath(folder)));
+}
+
+std::vector<std::string> namesInOpened(int folderDescriptor) {
+    DIR* dir = folderDescriptor >= 0 ? ::fdopendir(folderDescriptor) : nullptr;
+    if (!dir && folderDescriptor >= 0)
+        ::close(folderDescriptor);
+    return namesFrom(dir);
 }
 
 } // namespace platform

@@ -1,88 +1,60 @@
 #include "PendingFile.h"
 
 #include "FileError.h"
-#include "FileSystem.h"
-#include "Paths.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <random>
-#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-// Few enough calls for a join of thousands of small slices, and the disk is
-// never far behind the copy.
-constexpr std::int64_t kFlushAheadBytes = 8 * 1024 * 1024;
-
-std::string hiddenNameBeside(const std::string& finalPath) {
+// Short whatever the final name's length, so it always fits where that name does.
+std::string hiddenName() {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device random;
-    std::string suffix(6, 'x');
-    for (char& c : suffix)
-        c = kLetters[random() % (sizeof kLetters - 1)];
-    return directoryOf(finalPath) + "." + fileNameOf(finalPath) + ".kerf-" + suffix;
+    std::string name = ".kerf-";
+    for (int i = 0; i < 10; ++i)
+        name += kLetters[random() % (sizeof kLetters - 1)];
+    return name;
 }
 
-File createBeside(const std::string& finalPath) {
-    // Another name is drawn while one is taken: an earlier run killed midway
-    // leaves its hidden file behind, and it must not stop the next one.
+// Another name is drawn while one is taken: an earlier run killed midway
+// leaves its hidden file behind, and it must not stop the next one.
+File createHidden(const Folder& folder, std::string& name) {
     for (int attempt = 0;; ++attempt) {
-        const std::string candidate = hiddenNameBeside(finalPath);
-        if (fileExists(candidate) && attempt < 100)
-            continue;
-        return File::createNew(candidate);
+        name = hiddenName();
+        try {
+            return folder.createNew(name);
+        } catch (const FileError& error) {
+            if (error.code() != EEXIST || attempt >= 100)
+                throw;
+        }
     }
-}
-
-void flushFolder(const std::string& path) {
-    const std::string folder = directoryOf(path).empty() ? "." : directoryOf(path);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 } // namespace
 
-PendingFile::PendingFile(std::string finalPath)
-    : m_finalPath(std::move(finalPath)), m_file(createBeside(m_finalPath)) {}
+PendingFile::PendingFile(const Folder& folder, std::string finalName)
+    : m_folder(folder.duplicate()), m_finalName(std::move(finalName)), m_file(createHidden(m_folder, m_hiddenName)) {}
 
 PendingFile::~PendingFile() {
-    if (!m_published) {
-        const std::string temporary = m_file.path();
-        try {
-            m_file.close();
-        } catch (const FileError&) {
-        }
-        removeFile(temporary);
-    }
-}
-
-void PendingFile::appended(std::int64_t bytes) {
-    m_appended += bytes;
-    if (m_appended - m_flushStarted < kFlushAheadBytes)
-        return;
-    m_file.startFlush(m_flushStarted, m_appended - m_flushStarted);
-    m_flushStarted = m_appended;
+    if (!m_published)
+        m_folder.remove(m_hiddenName);
 }
 
 void PendingFile::publish() {
+    m_folder.rename(m_hiddenName, m_finalName);
+    m_published = true;
+}
+
+void PendingFile::makeDurable() {
     try {
         m_file.flushToDisk();
-        m_file.close();
+        m_folder.flush();
     } catch (const FileError& error) {
-        throw FileError(error.code(), m_finalPath);
+        throw FileError(error.code(), error.what(), finalPath());
     }
-    // rename() replaces the name itself: a link planted there is replaced, never followed.
-    if (std::rename(m_file.path().c_str(), m_finalPath.c_str()) != 0)
-        throwFileError(errno, m_finalPath);
-    m_published = true;
-    flushFolder(m_finalPath);
 }
 
 } // namespace platform

@@ -1,42 +1,42 @@
 #pragma once
 
 #include "File.h"
+#include "Folder.h"
 
 #include <string>
 
 namespace platform {
 
-// A file written under a new hidden name beside the one it is meant for,
-// ".<name>.kerf-XXXXXX", and given that name only once it is complete: until
-// then whatever stood under it stays as it was, and a stop, a full disk or a
-// crash leaves no half file there. Removed on every way out but publish().
+// A file written under a short hidden name in a folder, ".kerf-XXXXXXXXXX",
+// and given its final name only once it is complete: until then whatever
+// stood under that name stays as it was, and a stop, a full disk or a crash
+// leaves no half file there. Removed on every way out but publish().
 class PendingFile {
 public:
     // Creates the hidden file, exclusively: nothing that exists is opened or followed.
-    explicit PendingFile(std::string finalPath);
+    PendingFile(const Folder& folder, std::string finalName);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
     File& file() { return m_file; }
-    const std::string& finalPath() const { return m_finalPath; }
+    std::string finalPath() const { return m_folder.pathOf(m_finalName); }
     const std::string& temporaryPath() const { return m_file.path(); }
 
-    // Told of each run of bytes appended to file(): every few megabytes the
-    // disk starts writing them, without waiting, so the flush of publish()
-    // overlaps the copy instead of following it.
-    void appended(std::int64_t bytes);
-
-    // Flushes the bytes to the disk, closes the file and renames it onto the
-    // final name, replacing what stood there, then flushes the folder so the
-    // new name survives a power cut. Throws FileError naming the final path.
+    // Renames the file onto its final name, replacing what stood there,
+    // without waiting for the disk. Throws FileError
+    // naming the final path.
     void publish();
+    // Once published: waits until the file and its name are on the disk, as
+    // anything that destroys another copy of its bytes must. Throws FileError
+    // naming the final path, with the system's reason.
+    void makeDurable();
 
 private:
-    std::string m_finalPath;
+    Folder m_folder;
+    std::string m_finalName;
+    std::string m_hiddenName;
     File m_file;
-    std::int64_t m_appended = 0;
-    std::int64_t m_flushStarted = 0;
     bool m_published = false;
 };
 

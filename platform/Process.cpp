@@ -1,10 +1,13 @@
 #include "Process.h"
 
+#include "File.h"
 #include "FileError.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,10 +25,9 @@ std::string reasonFor(int err) {
     }
 }
 
-} // namespace
-
-void startDetached(const std::string& program, const std::vector<std::string>& arguments,
-                   const std::string& workingFolder) {
+// exec runs in the grandchild and returns only with the errno of its failure.
+void launch(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& workingFolder, const std::function<int(char* const*)>& exec) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : arguments)
@@ -52,10 +54,8 @@ void startDetached(const std::string& program, const std::vector<std::string>& a
             int err = 0;
             if (!workingFolder.empty() && ::chdir(workingFolder.c_str()) != 0)
                 err = errno;
-            else {
-                ::execv(program.c_str(), argv.data());
-                err = errno;
-            }
+            else
+                err = exec(argv.data());
             (void)!::write(pipeFds[1], &err, sizeof err);
             ::_exit(127);
         }
@@ -77,6 +77,27 @@ void startDetached(const std::string& program, const std::vector<std::string>& a
     ::close(pipeFds[0]);
     if (got == sizeof err)
         throw UserError(reasonFor(err));
+}
+
+} // namespace
+
+void startDetached(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workingFolder) {
+    launch(program, arguments, workingFolder, [&program](char* const* argv) {
+        ::execv(program.c_str(), argv);
+        return errno;
+    });
+}
+
+void startDetached(const File& program, const std::vector<std::string>& arguments,
+                   const std::string& workingFolder) {
+    const int fd = program.descriptor();
+    launch(program.path(), arguments, workingFolder, [fd](char* const* argv) {
+        // A script reads itself again through /dev/fd: the descriptor must outlive the exec.
+        ::fcntl(fd, F_SETFD, 0);
+        ::syscall(SYS_execveat, fd, "", argv, environ, AT_EMPTY_PATH);
+        return errno;
+    });
 }
 
 } // namespace platform

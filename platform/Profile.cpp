@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "FileError.h"
+#include "OwnFile.h"
 #include "Paths.h"
 #include "Text.h"
 #include "WholeFile.h"
@@ -92,7 +93,7 @@ Profile::Profile(std::string path, const BoundOf& boundOf) : m_path(std::move(pa
         // One byte past the bound tells an oversized file without holding more of it.
         readPast(file, bytes, m_bound);
         if (bytes.size() > m_bound && boundOf) {
-            m_bound = std::max(kMaxBytes, boundOf(Profile(m_path, wholeLines(bytes, kMaxBytes))));
+            m_bound = std::max(kMaxBytes, boundOf(Profile(m_path, std::string(wholeLines(bytes, kMaxBytes)))));
             readPast(file, bytes, m_bound);
         }
     } catch (const FileError& error) {
@@ -106,8 +107,13 @@ Profile::Profile(std::string path, const BoundOf& boundOf) : m_path(std::move(pa
     index(decoded(std::move(bytes)));
 }
 
-Profile::Profile(std::string path, std::string_view bytes) : m_path(std::move(path)) {
-    index(decoded(std::string(bytes)));
+Profile::Profile(std::string path, std::string bytes) : m_path(std::move(path)) {
+    index(decoded(std::move(bytes)));
+}
+
+Profile Profile::ownFile(std::string path) {
+    std::optional<std::string> bytes = readOwnFile(path, kMaxBytes);
+    return Profile(std::move(path), std::move(bytes).value_or(std::string()));
 }
 
 void Profile::index(std::string_view text) {

@@ -30,6 +30,10 @@ public:
     using BoundOf = std::function<std::size_t(const Profile& head)>;
     Profile(std::string path, const BoundOf& boundOf);
 
+    // One of the program's own files, read by readOwnFile: reached through links, a
+    // missing file reads as empty, and one that cannot be read whole throws FileError.
+    static Profile ownFile(std::string path);
+
     // The file was larger than its bound: it was not read.
     bool oversized() const { return m_oversized; }
     std::size_t bound() const { return m_bound; }
@@ -62,7 +66,7 @@ private:
         std::uint32_t size;
     };
 
-    Profile(std::string path, std::string_view bytes);
+    Profile(std::string path, std::string bytes);
     void index(std::string_view text);
     std::string_view line(std::size_t i) const { return {m_text.data() + m_lines[i].begin, m_lines[i].size}; }
 

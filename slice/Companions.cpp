@@ -4,6 +4,8 @@
 #include "SliceSet.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/Folder.h"
+#include "platform/Paths.h"
 
 namespace slice {
 
@@ -21,7 +23,20 @@ void copyRebuilder(Host& host, const std::string& programFolder, const std::stri
     host.log(destination);
 }
 
-void deleteSource(Host& host, const std::string& sourcePath) {
+void deleteSource(Host& host, const std::string& sourcePath, int sliceCount) {
+    // Once the source is gone the slices are the only copy: they, and what
+    // rebuilds from them, must be on the disk first.
+    const SliceSet set = SliceSet::of(sourcePath);
+    const platform::Folder folder(set.directory);
+    std::vector<std::string> written;
+    for (int n = 1; n <= sliceCount; ++n)
+        written.push_back(platform::fileNameOf(set.slicePath(n)));
+    for (const std::string& path : {set.scriptPath(), set.batchPath(), set.readmePath(), set.rebuilderPath()})
+        if (const auto st = folder.entry(platform::fileNameOf(path)); st && S_ISREG(st->st_mode))
+            written.push_back(platform::fileNameOf(path));
+    for (const std::string& name : written)
+        folder.flushFile(name);
+    folder.flush();
     platform::eraseFile(sourcePath);
     host.log("Fichier source effacé.");
 }

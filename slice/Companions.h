@@ -50,6 +50,8 @@ void writeReadme(Host& host, const std::string& sourcePath, const std::vector<st
 // Copies "KerfLite.exe" from programFolder beside the slices, or shows
 // "Erreur dans la copie de KerfLite".
 void copyRebuilder(Host& host, const std::string& programFolder, const std::string& sourcePath);
-void deleteSource(Host& host, const std::string& sourcePath);
+// Erases the source once the sliceCount slices and the companions beside
+// them are on the disk; a failure to get them there throws platform::FileError.
+void deleteSource(Host& host, const std::string& sourcePath, int sliceCount);
 
 } // namespace slice

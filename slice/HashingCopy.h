@@ -2,6 +2,7 @@
 
 #include "HashingThread.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,15 +14,14 @@ class File;
 namespace slice {
 
 // Moves bytes between files and takes their digests, of the whole and of each
-// piece (a slice), so that a split or a join reads its data from the disk once.
-// The kernel moves the bytes while another thread hashes them from the page
-// cache; where the kernel cannot copy between the two files, they pass through
-// one buffer here and are hashed from it. Holes of the source stay holes and
-// hash as the zeros they read as.
+// piece (a slice), from the very bytes written: each range is read once into a
+// buffer, and that buffer is hashed on a second thread while it is written.
+// A source that changes meanwhile cannot make the digests of other bytes than
+// those written, and each byte is read from the disk once whatever the memory.
+// Holes of the source stay holes and hash as the zeros they read as.
 class HashingCopy {
 public:
-    enum class Road { Kernel, Buffered };
-    explicit HashingCopy(Road road = Road::Kernel) : m_road(road) {}
+    HashingCopy();
 
     // The bytes moved between the two also make a digest of their own.
     void beginPiece() { m_hashing.beginPiece(); }
@@ -38,12 +38,17 @@ public:
     std::string wholeDigest() { return m_hashing.wholeDigest(); }
 
 private:
-    std::int64_t moveInKernel(platform::File& in, platform::File& out, std::int64_t bytes);
-    std::int64_t moveThroughBuffer(platform::File& in, platform::File& out, std::int64_t bytes);
+    struct Buffer {
+        std::unique_ptr<char[]> bytes;
+        std::uint64_t ticket = 0; // hashed once this ticket is done
+    };
 
-    Road m_road;
+    void hashZeros(std::int64_t size);
+
+    // Declared before the thread, so the thread ends before they are freed.
+    std::array<Buffer, 4> m_buffers;
+    std::size_t m_next = 0;
     HashingThread m_hashing;
-    std::unique_ptr<char[]> m_buffer;
 };
 
 } // namespace slice

@@ -10,8 +10,7 @@ namespace {
 constexpr std::size_t kBufferBytes = 256 * 1024;
 } // namespace
 
-HashingReader::HashingReader(const std::string& path)
-    : m_file(platform::File::openRead(path)), m_buffer(new char[kBufferBytes]) {}
+HashingReader::HashingReader(platform::File file) : m_file(std::move(file)), m_buffer(new char[kBufferBytes]) {}
 
 std::int64_t HashingReader::hash(std::int64_t bytes, Digest& digest) {
     std::int64_t done = 0;

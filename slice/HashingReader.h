@@ -4,16 +4,15 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace slice {
 
 class Digest;
 
-// Reads a file through one buffer and feeds what it reads to a digest.
+// Reads an opened file through one buffer and feeds what it reads to a digest.
 class HashingReader {
 public:
-    explicit HashingReader(const std::string& path);
+    explicit HashingReader(platform::File file);
 
     // Hashes the next bytes of the file (fewer at its end); returns the count hashed.
     std::int64_t hash(std::int64_t bytes, Digest& digest);

@@ -21,10 +21,26 @@ bool isSliceOf(const std::string& name, const SliceSet& set, int sliceCount) {
     return n >= 1 && n <= sliceCount;
 }
 
-// A source named film.bat, lisezmoi.txt or KerfLite.exe is rebuilt under a
-// companion's name: deleting that "companion" with the set would lose it all.
-bool isCompanion(const std::string& path, const std::string& target) {
-    return platform::fileExists(path) && !platform::sameFile(path, target);
+// The question for the set as its folder holds it. A source named film.bat,
+// lisezmoi.txt or KerfLite.exe is rebuilt under a companion's name: that
+// "companion" is neither offered nor deleted.
+std::string deleteQuestionFor(const SliceSetFiles& files) {
+    const SliceSet& set = files.names();
+    std::string items;
+    if (files.holds(set.baseName + ".bat"))
+        items += ", le fichier Bat";
+    // The script read is the one deleted, whatever the letter case of its extension.
+    if (files.holds(platform::fileNameOf(files.scriptPath())))
+        items += ", le script";
+    if (files.holds("lisezmoi.txt"))
+        items += ", le fichier lisezmoi.txt";
+    if (files.holds("KerfLite.exe"))
+        items += ", KerfLite";
+    if (!items.empty()) {
+        const auto comma = items.rfind(',');
+        items.replace(comma, 1, " et");
+    }
+    return "Voulez-vous effacer les tranches" + items + " ?";
 }
 
 } // namespace
@@ -47,10 +63,6 @@ std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& i
 }
 
 JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(state) {}
-
-SliceSetFiles JoinEngine::filesOf(const std::string& scriptPath) const {
-    return SliceSetFiles(scriptPath, {script, fingerprints});
-}
 
 void JoinEngine::startJoin(const std::string& typedPath) {
     try {
@@ -79,13 +91,14 @@ void JoinEngine::startJoin(const std::string& typedPath) {
             return;
         }
         m_host.log("Vérification de l'existence des tranches");
-        verifySlices(scriptPath);
+        SliceSetFiles files(scriptPath, read);
+        verifySlices(files);
         if (!m_state.slicesVerified)
             return;
         m_host.log("Vérification OK.");
         m_host.letEventsRun();
         if (platform::freeSpaceOf(scriptPath) > script.targetSize)
-            joinSlices(scriptPath);
+            joinSlices(files);
         else
             m_host.inform("Pas assez de place sur le disque");
     } catch (const platform::UserError& e) {
@@ -93,16 +106,15 @@ void JoinEngine::startJoin(const std::string& typedPath) {
     }
 }
 
-void JoinEngine::verifySlices(const std::string& scriptPath) {
-    m_state.slicesVerified = filesOf(scriptPath).scan([this](const std::string& line) { m_host.log(line); });
+void JoinEngine::verifySlices(SliceSetFiles& files) {
+    m_state.slicesVerified = files.scan([this](const std::string& line) { m_host.log(line); });
 }
 
-void JoinEngine::joinSlices(const std::string& scriptPath) {
+void JoinEngine::joinSlices(SliceSetFiles& files) {
     BusyScope busy(m_state);
-    SliceSetFiles files = filesOf(scriptPath);
-    const std::string& target = files.targetPath();
+    const std::string target = files.targetPath();
     Progress progress(m_host, script.targetSize);
-    if (platform::regularFileExists(target)) {
+    if (files.targetExists()) {
         m_host.log("Le fichier à reconstituer existe déjà :" + target);
         if (!m_host.ask(QuestionKind::Confirmation,
                         "Le fichier à reconstituer existe déjà ! Voulez vous l'effacer ?")) {
@@ -132,31 +144,13 @@ void JoinEngine::joinSlices(const std::string& scriptPath) {
     if (outcome != SliceSetFiles::Outcome::Published)
         return;
     m_host.log("...Ok");
-    if (m_host.ask(QuestionKind::Confirmation, buildDeleteQuestion(scriptPath)))
-        deleteSliceSet(scriptPath);
+    // The set asked about is the one deleted: the folder opened for the rebuild.
+    if (m_host.ask(QuestionKind::Confirmation, deleteQuestionFor(files)))
+        files.deleteSet(true);
 }
 
 std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const {
-    const SliceSet set = SliceSet::of(scriptPath);
-    const std::string target = targetPathOf(scriptPath, script);
-    std::string text = "Voulez-vous effacer les tranches";
-    std::string items;
-    if (isCompanion(set.batchPath(), target))
-        items += ", le fichier Bat";
-    // The script read is the one deleted, whatever the letter case of its extension.
-    if (platform::fileExists(scriptPath))
-        items += ", le script";
-    if (isCompanion(set.readmePath(), target))
-        items += ", le fichier lisezmoi.txt";
-    if (isCompanion(set.rebuilderPath(), target))
-        items += ", KerfLite";
-    if (!items.empty()) {
-        const auto comma = items.rfind(',');
-        items.replace(comma, 1, " et");
-    }
-    return text + items + " ?";
+    return deleteQuestionFor(SliceSetFiles(scriptPath, {script, fingerprints}));
 }
-
-void JoinEngine::deleteSliceSet(const std::string& scriptPath) { filesOf(scriptPath).deleteSet(true); }
 
 } // namespace slice

@@ -27,13 +27,11 @@ public:
 
     // A script whose name changed letter case on the way is found as it is on disk.
     void startJoin(const std::string& scriptPath);
-    void verifySlices(const std::string& scriptPath);
-    void joinSlices(const std::string& scriptPath);
     std::string buildDeleteQuestion(const std::string& scriptPath) const;
-    void deleteSliceSet(const std::string& scriptPath);
 
 private:
-    SliceSetFiles filesOf(const std::string& scriptPath) const;
+    void verifySlices(SliceSetFiles& files);
+    void joinSlices(SliceSetFiles& files);
 
     Host& m_host;
     EngineState& m_state;

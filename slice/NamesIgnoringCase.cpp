@@ -2,6 +2,7 @@
 
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/Folder.h"
 #include "platform/FolderNames.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -14,23 +15,34 @@ std::string NamesIgnoringCase::find(const std::string& path) {
     if (platform::fileExists(path))
         return path;
     const std::string folder = platform::directoryOf(path);
+    return folder + variantOf(folder, platform::fileNameOf(path), [&] { return platform::namesIn(folder); });
+}
+
+std::string NamesIgnoringCase::find(const platform::Folder& folder, const std::string& name) {
+    if (auto st = folder.entry(name); st && !S_ISDIR(st->st_mode))
+        return name;
+    return variantOf(folder.path(), name, [&] { return folder.names(); });
+}
+
+std::string NamesIgnoringCase::variantOf(const std::string& folder, const std::string& name,
+                                         const std::function<std::vector<std::string>()>& list) {
     if (!m_listed || folder != m_folder) {
         m_byLowerName.clear();
-        for (std::string& name : platform::namesIn(folder))
-            m_byLowerName[platform::lowerCase(name)].push_back(std::move(name));
+        for (std::string& entry : list())
+            m_byLowerName[platform::lowerCase(entry)].push_back(std::move(entry));
         m_folder = folder;
         m_listed = true;
     }
-    const auto it = m_byLowerName.find(platform::lowerCase(platform::fileNameOf(path)));
+    const auto it = m_byLowerName.find(platform::lowerCase(name));
     if (it == m_byLowerName.end())
-        return path;
+        return name;
     std::vector<std::string> names = it->second;
     std::sort(names.begin(), names.end());
     if (names.size() > 1)
         throw platform::UserError("Les fichiers " + platform::visibleText(folder + names[0]) + " et " +
                                   platform::visibleText(folder + names[1]) +
                                   " ne diffèrent que par la casse : impossible de savoir lequel utiliser.");
-    return folder + names.front();
+    return names.front();
 }
 
 std::string findIgnoringCase(const std::string& path) { return NamesIgnoringCase().find(path); }

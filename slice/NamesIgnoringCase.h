@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+namespace platform {
+class Folder;
+}
 
 namespace slice {
 
@@ -15,8 +20,14 @@ public:
     // folder whose name differs only by letter case; else the path unchanged.
     // Throws platform::UserError naming both when two entries fit.
     std::string find(const std::string& path);
+    // The same for a name in an opened folder; returns the name as it is there.
+    std::string find(const platform::Folder& folder, const std::string& name);
 
 private:
+    // name's one variant in the folder's listing, taken once; name when there is none.
+    std::string variantOf(const std::string& folderPath, const std::string& name,
+                          const std::function<std::vector<std::string>()>& list);
+
     bool m_listed = false;
     std::string m_folder;
     std::unordered_map<std::string, std::vector<std::string>> m_byLowerName;

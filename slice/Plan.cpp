@@ -1,7 +1,5 @@
 #include "Plan.h"
 
-#include "platform/FileSystem.h"
-
 #include <cstdio>
 
 namespace slice {
@@ -46,12 +44,8 @@ std::int64_t customSliceCount(std::int64_t value, const std::string& unit, std::
     return blocks < 1 ? 0 : slicesOf(sourceSize, blocks * kBlockSize);
 }
 
-SourceFacts sourceFacts(const SlicePlan& plan) {
-    return {"Fichier: " + plan.sourceName, "Taille: " + plan.sizeText};
-}
-
-std::int64_t readFileSize(const std::string& path) {
-    return platform::fileSize(path);
+SourceFacts sourceFacts(const std::string& name, std::int64_t size) {
+    return {"Fichier: " + name, "Taille: " + formatSize(size), size};
 }
 
 std::string formatSize(std::int64_t bytes) {
@@ -62,13 +56,15 @@ std::string formatSize(std::int64_t bytes) {
     return text;
 }
 
-void planSlices(SlicePlan& plan) {
-    if (plan.presetIndex == kCustomPreset) {
-        plan.sliceSizeLabel = std::to_string(plan.customValue) + " " + plan.customUnit;
-        plan.blocksPerSlice = customBlocks(plan.customValue, plan.customUnit);
+SlicePlan planSlices(const SplitChoices& choices, std::int64_t sourceSize) {
+    SlicePlan plan;
+    if (choices.presetIndex == kCustomPreset) {
+        plan.sliceSizeLabel = std::to_string(choices.customValue) + " " + choices.customUnit;
+        plan.blocksPerSlice = customBlocks(choices.customValue, choices.customUnit);
     } else {
         const SizePreset& row =
-            kPresets[(plan.presetIndex >= 1 && plan.presetIndex <= kPresetCount ? plan.presetIndex : 4) - 1];
+            kPresets[(choices.presetIndex >= 1 && choices.presetIndex <= kPresetCount ? choices.presetIndex : 4) -
+                     1];
         plan.sliceSizeLabel = row.label;
         plan.blocksPerSlice = row.blocksPerSlice;
     }
@@ -77,8 +73,9 @@ void planSlices(SlicePlan& plan) {
     if (plan.blocksPerSlice < 1)
         plan.blocksPerSlice = 1;
     plan.sliceBytes = plan.blocksPerSlice * kBlockSize;
-    plan.needsSplit = plan.sliceBytes <= plan.sourceSize;
-    plan.sliceCount = static_cast<int>(slicesOf(plan.sourceSize, plan.sliceBytes));
+    plan.needsSplit = plan.sliceBytes <= sourceSize;
+    plan.sliceCount = static_cast<int>(slicesOf(sourceSize, plan.sliceBytes));
+    return plan;
 }
 
 } // namespace slice

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SplitChoices.h"
+
 #include <cstdint>
 #include <string>
 
@@ -8,16 +10,8 @@ namespace slice {
 constexpr std::int64_t kBlockSize = 2048;
 constexpr int kCustomPreset = 13;
 
-// The split being prepared: the source, the size the user chose and what follows from it.
+// What a split's choices make of its source.
 struct SlicePlan {
-    std::string sourceName;
-    std::int64_t sourceSize = 0;
-    std::string sizeText;
-    int presetIndex = 4;
-    int customValue = 0;
-    std::string customUnit = "Ko";
-    bool confirmed = false;
-
     std::string sliceSizeLabel;
     std::int64_t blocksPerSlice = 0;
     std::int64_t sliceBytes = 0;
@@ -54,15 +48,16 @@ extern const char* const kCustomSizeTooLarge;
 // which the dialog does not let through.
 std::int64_t customSliceCount(std::int64_t value, const std::string& unit, std::int64_t sourceSize);
 
-// The two lines the split options dialog shows of its source.
+// What the split options dialog shows of its source: two lines, and the size
+// its slice count hint divides.
 struct SourceFacts {
     std::string nameLine; // "Fichier: <name>"
     std::string sizeLine; // "Taille: <size>"
+    std::int64_t size = 0;
 };
-SourceFacts sourceFacts(const SlicePlan& plan);
+SourceFacts sourceFacts(const std::string& name, std::int64_t size);
 
-std::int64_t readFileSize(const std::string& path);
 std::string formatSize(std::int64_t bytes);
-void planSlices(SlicePlan& plan);
+SlicePlan planSlices(const SplitChoices& choices, std::int64_t sourceSize);
 
 } // namespace slice

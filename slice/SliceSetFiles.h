@@ -3,27 +3,30 @@
 #include "NamesIgnoringCase.h"
 #include "Script.h"
 #include "SliceSet.h"
+#include "platform/Folder.h"
+#include "platform/PendingFile.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace slice {
 
 // The files of one slice set as a rebuild handles them, made once from the
 // script that was found: the scan of the slices, the copy that checks each
-// slice as its bytes pass, the deletion of the set. The window's join engine
-// and the console rebuilder hear of it through callbacks and keep only their
-// own wording and questions.
+// slice as its bytes pass, the deletion of the set. The set's folder is opened
+// here once, and every file is reached by its name in that folder: a folder
+// renamed or swapped for a link meanwhile redirects nothing. The window's join
+// engine and the console rebuilder hear of it through callbacks and keep only
+// their own wording and questions.
 class SliceSetFiles {
 public:
     SliceSetFiles(const std::string& scriptPath, const ScriptFile& script);
 
     // By size alone, before any byte is copied: the line naming each slice that
     // is missing or, with fingerprints, too short or too long; without
-    // fingerprints the first missing slice ends the scan. Slices marked
-    // read-only are made writable on the way, so the set can be deleted later.
-    // True when every slice passed.
+    // fingerprints the first missing slice ends the scan. True when every slice passed.
     bool scan(const std::function<void(const std::string& line)>& problem);
 
     struct Events {
@@ -38,34 +41,45 @@ public:
     };
     enum class Outcome { Published, Stopped, Refused };
 
-    // Rebuilds into a hidden new file beside the target, reading each slice
-    // once; only a complete rebuild whose size and fingerprints agree with the
-    // script is flushed to disk and renamed onto the target. On every other
-    // way out, exceptions included, the hidden file is removed and the target
-    // and the slices stay as they were. Throws platform::FileError naming the
-    // slice, or the target for a write.
+    // Rebuilds into a hidden new file in the folder, reading each slice once;
+    // only a complete rebuild whose size and fingerprints (taken from the
+    // bytes written) agree with the script is renamed onto the target, without
+    // waiting for the disk. On every other way out, exceptions included, the
+    // hidden file is removed and the target and the slices stay as they were.
+    // Throws platform::FileError naming the slice, or the target for a write.
     Outcome rebuild(const Events& events);
 
+    // A regular file stands under the target's name; anything else there is refused.
+    bool targetExists() const;
+    // Something other than a folder and than the rebuilt file stands under name.
+    bool holds(const std::string& name) const;
+
     // Script, slices, batch file, readme and, when asked, the rebuilder's
-    // copy, silently; never the rebuilt file, whatever its name.
+    // copy, each unlinked as it is, silently; never the rebuilt file, whatever
+    // its name. A rebuilt file is first waited for until it is on the disk: a
+    // failure to get it there throws platform::FileError and deletes nothing.
     void deleteSet(bool withRebuilderCopy);
 
     const std::string& scriptPath() const { return m_scriptPath; }
-    const std::string& targetPath() const { return m_targetPath; }
+    std::string targetPath() const { return m_folder.pathOf(m_targetName); }
     const SliceSet& names() const { return m_set; }
     // Slice n's path, under the letter case it has on disk.
-    std::string slicePath(int n) { return m_found.find(m_set.slicePath(n)); }
+    std::string slicePath(int n) { return m_folder.pathOf(sliceName(n)); }
 
 private:
+    std::string sliceName(int n) { return m_found.find(m_folder, m_set.baseName + sliceSuffix(n)); }
+    Outcome copySlices(const Events& events);
     // Lines for the slices from `from` on that are damaged, reading each.
     void nameDamagedFrom(int from, const std::function<void(const std::string&)>& problem);
 
     std::string m_scriptPath;
+    platform::Folder m_folder;
     SliceSet m_set;
     ScriptInfo m_info;
     ScriptFingerprints m_prints;
-    std::string m_targetPath;
+    std::string m_targetName;
     NamesIgnoringCase m_found;
+    std::optional<platform::PendingFile> m_rebuilt;
 };
 
 // Shown instead of "...Ok" when the slices do not add up to the announced size;

@@ -1,91 +1,89 @@
 #include "SplitEngine.h"
 
 #include "BusyScope.h"
-#include "Script.h"
 #include "HashingCopy.h"
 #include "Host.h"
 #include "Script.h"
 #include "SliceSet.h"
 #include "SplitNames.h"
 #include "Transfer.h"
-#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
 #include <optional>
+#include <sys/stat.h>
 
 namespace slice {
+
+SourceFacts SplitSource::facts() const {
+    return sourceFacts(platform::fileNameOf(path), size);
+}
 
 SplitEngine::SplitEngine(Host& host, EngineState& state, std::string programPath)
     : m_host(host), m_state(state), m_programPath(std::move(programPath)) {}
 
-std::optional<SourceFacts> SplitEngine::prepareSplit(const std::string& sourcePath) {
+std::optional<SplitSource> SplitEngine::prepareSplit(const std::string& sourcePath) {
     if (platform::equalsNoCase(platform::absolutePath(sourcePath), platform::absolutePath(m_programPath))) {
         m_host.inform("Kerf ne peut pas ce couper lui même");
         return std::nullopt;
     }
-    // A typed name that names nothing would only fail later, after the dialog.
-    if (!platform::fileExists(sourcePath)) {
-        m_host.showError(platform::fileErrorText(2));
-        return std::nullopt;
-    }
     try {
-        plan.sourceSize = readFileSize(sourcePath);
+        // A name that names nothing, or not a regular file, is refused here rather than after the dialog.
+        SplitSource source{sourcePath, platform::File::openRead(sourcePath)};
+        source.size = source.file.size();
+        if (!(source.file.freeSpace() > source.size)) {
+            m_host.inform("Pas assez de place sur le disque");
+            return std::nullopt;
+        }
+        return source;
     } catch (const platform::UserError& e) {
         m_host.showError(e.what());
         return std::nullopt;
     }
-    plan.sourceName = platform::fileNameOf(sourcePath);
-    plan.sizeText = formatSize(plan.sourceSize);
-    if (!(platform::freeSpaceOf(sourcePath) > plan.sourceSize)) {
-        m_host.inform("Pas assez de place sur le disque");
-        return std::nullopt;
-    }
-    return sourceFacts(plan);
 }
 
-void SplitEngine::startSplit(const std::string& sourcePath) {
-    if (!plan.confirmed)
-        return;
-    if (plan.presetIndex == kCustomPreset && !customSizeFits(plan.customValue, plan.customUnit)) {
+void SplitEngine::startSplit(SplitSource& source, const SplitChoices& choices) {
+    if (choices.presetIndex == kCustomPreset && !customSizeFits(choices.customValue, choices.customUnit)) {
         m_host.inform(kCustomSizeTooLarge);
         return;
     }
-    planSlices(plan);
+    const SlicePlan plan = planSlices(choices, source.size);
     m_host.log("Taille maximum de la tranche :" + plan.sliceSizeLabel);
-    m_host.log("Nom du fichier : " + plan.sourceName);
-    m_host.log("Taille du fichier : " + std::to_string(plan.sourceSize) + " octet(s).");
+    m_host.log("Nom du fichier : " + platform::fileNameOf(source.path));
+    m_host.log("Taille du fichier : " + std::to_string(source.size) + " octet(s).");
     if (!plan.needsSplit) {
         m_host.inform("Pas besoin de couper");
         return;
     }
     m_host.letEventsRun();
     try {
-        checkSplitTargets(sourcePath);
+        checkSplitTargets(source, choices, plan);
     } catch (const platform::UserError& e) {
         m_host.showError(e.what());
     }
 }
 
-void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
+void SplitEngine::checkSplitTargets(SplitSource& source, const SplitChoices& choices, const SlicePlan& plan) {
+    const std::string& sourcePath = source.path;
+    const unsigned mode = source.file.permissions();
     // Unprotecting a file its owner may not read would leave it writable and still unread.
-    if (!platform::isReadable(sourcePath))
+    if ((mode & S_IRUSR) == 0)
         throw platform::FileError(5, sourcePath);
-    refuseUnrebuildableSplit(sourcePath, plan.sliceCount, defaults, toggles);
-    if (platform::isReadOnly(sourcePath)) {
+    refuseUnrebuildableSplit(sourcePath, plan.sliceCount, choices.defaults, choices.toggles);
+    if ((mode & S_IWUSR) == 0) {
         if (!m_host.ask(QuestionKind::Warning, "Le fichier :" + sourcePath +
                                                    " est en lecture seule.\r\nVoulez-Vous le déproteger?")) {
             m_host.log("Arrêt.");
             return;
         }
-        platform::clearReadOnly(sourcePath);
+        source.file.setPermissions(mode | S_IWUSR);
     }
     const SliceSet set = SliceSet::of(sourcePath);
     // A source named film.k02 would be cut short by its own slice 2.
     const int ownSlice = sliceNumberOf(platform::fileNameOf(sourcePath), set.baseName);
-    const bool sourceIsASlice = ownSlice >= 1 && ownSlice <= plan.sliceCount &&
-                                platform::sameFile(set.slicePath(ownSlice), sourcePath);
+    const bool sourceIsASlice =
+        ownSlice >= 1 && ownSlice <= plan.sliceCount && source.file.isAt(set.slicePath(ownSlice));
     if (platform::fileExists(set.scriptPath()) || platform::fileExists(set.slicePath(1)) || sourceIsASlice) {
         m_host.inform("Effacez les fichiers " + set.directory + set.baseName +
                       ". d'extentions .d et .k* présents.");
@@ -97,22 +95,24 @@ void SplitEngine::checkSplitTargets(const std::string& sourcePath) {
     // elsewhere: refused before the first byte is written.
     for (int n = 2; n <= plan.sliceCount; ++n)
         platform::refuseIfNotRegular(set.slicePath(n));
-    if (makesBatch(defaults, toggles))
+    if (makesBatch(choices.defaults, choices.toggles))
         platform::refuseIfNotRegular(set.batchPath());
-    if (copiesRebuilder(defaults, toggles))
+    if (copiesRebuilder(choices.defaults, choices.toggles))
         platform::refuseIfNotRegular(set.rebuilderPath());
-    if (!toggles.readmeText.empty())
+    if (!choices.toggles.readmeText.empty())
         platform::refuseIfNotRegular(set.readmePath());
-    splitSlices(sourcePath);
+    splitSlices(source, choices, plan);
 }
 
-void SplitEngine::splitSlices(const std::string& sourcePath) {
+void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, const SlicePlan& plan) {
     BusyScope busy(m_state);
+    const std::string& sourcePath = source.path;
+    const CompanionDefaults& defaults = choices.defaults;
+    const CompanionToggles& toggles = choices.toggles;
     m_host.log("Nombre de tranche : " + std::to_string(plan.sliceCount));
-    Progress progress(m_host, plan.sourceSize);
-    platform::File source = platform::File::openRead(sourcePath);
+    Progress progress(m_host, source.size);
     const SliceSet set = SliceSet::of(sourcePath);
-    const std::int64_t end = source.size();
+    const std::int64_t end = source.file.size();
     // The fingerprints go into the script, so they are made only with it.
     const bool withScript = makesScript(defaults, toggles);
     std::optional<HashingCopy> hashing;
@@ -126,25 +126,24 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
         if (hashing)
             hashing->beginPiece();
         const std::int64_t moved =
-            transfer(source, slice, plan.sliceBytes, m_host, progress, hashing ? &*hashing : nullptr);
+            transfer(source.file, slice, plan.sliceBytes, m_host, progress, hashing ? &*hashing : nullptr);
         if (hashing)
             hashing->endPiece();
+        const std::int64_t written = slice.size();
         slice.close();
-        m_host.log(slicePath + ": " + std::to_string(readFileSize(slicePath)) + " octet(s)");
+        m_host.log(slicePath + ": " + std::to_string(written) + " octet(s)");
         // A source that shrank under us ends the loop where its data ends.
         position = moved < plan.sliceBytes ? end : position + moved;
         ++n;
         m_host.letEventsRun();
         if (m_state.stopRequested) {
             m_host.log("Arrêt.");
-            source.close();
             progress.reset();
             m_state.stopRequested = false;
             removeWrittenSlices(sourcePath, n - 1);
             return;
         }
     }
-    source.close();
     progress.reset();
 
     if (withScript) {
@@ -152,7 +151,7 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
         for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i)
             prints.slices.push_back(hashing->pieceDigest(i));
         prints.whole = hashing->wholeDigest();
-        writeScript(m_host, sourcePath, plan.sourceSize, plan.sliceCount, prints);
+        writeScript(m_host, sourcePath, source.size, plan.sliceCount, prints);
     }
     if (makesBatch(defaults, toggles))
         writeBatch(m_host, sourcePath, plan.sliceCount);
@@ -160,7 +159,7 @@ void SplitEngine::splitSlices(const std::string& sourcePath) {
         copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
     writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
     if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)
-        deleteSource(m_host, sourcePath);
+        deleteSource(m_host, sourcePath, n - 1);
     m_host.log("...Ok");
 }
 

@@ -5,8 +5,15 @@
 
 namespace upkeep {
 
-CurlEventDriver::CurlEventDriver(CURL* easy) : m_easy(easy), m_multi(curl_multi_init()) {
+CurlEventDriver::CurlEventDriver(CURL* easy, std::chrono::milliseconds stallLimit)
+    : m_easy(easy), m_multi(curl_multi_init()) {
     m_timer.setSingleShot(true);
+    m_stall.setSingleShot(true);
+    m_stall.setInterval(stallLimit);
+    connect(&m_stall, &QTimer::timeout, this, [this] {
+        m_result = CURLE_OPERATION_TIMEDOUT;
+        m_loop.quit();
+    });
     connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     curl_multi_setopt(m_multi.get(), CURLMOPT_SOCKETFUNCTION, &CurlEventDriver::onSocket);
     curl_multi_setopt(m_multi.get(), CURLMOPT_SOCKETDATA, this);
@@ -20,11 +27,13 @@ CurlEventDriver::~CurlEventDriver() {
     curl_multi_remove_handle(m_multi.get(), m_easy);
     m_multi.reset();
     m_timer.stop();
+    m_stall.stop();
 }
 
 std::optional<CURLcode> CurlEventDriver::run() {
     // Adding the handle asks for a timeout at once, which starts the transfer.
     curl_multi_add_handle(m_multi.get(), m_easy);
+    m_stall.start();
     m_loop.exec();
     return m_result;
 }
@@ -82,6 +91,9 @@ void CurlEventDriver::forget(curl_socket_t socket) {
 }
 
 void CurlEventDriver::act(curl_socket_t socket, int events) {
+    // Any traffic on a socket shows the peer alive; curl's own timeouts do not.
+    if (socket != CURL_SOCKET_TIMEOUT)
+        m_stall.start();
     int running = 0;
     curl_multi_socket_action(m_multi.get(), socket, events, &running);
     int left = 0;

@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
 #include <map>
 #include <optional>
 
@@ -18,7 +19,8 @@ namespace upkeep {
 // included, and nothing runs while no socket is ready.
 class CurlEventDriver : public QObject {
 public:
-    explicit CurlEventDriver(CURL* easy);
+    // A transfer whose sockets stay silent for stallLimit ends as timed out.
+    CurlEventDriver(CURL* easy, std::chrono::milliseconds stallLimit);
     ~CurlEventDriver() override;
 
     // Returns once the transfer has ended, with curl's result; nothing when
@@ -44,6 +46,7 @@ private:
     CurlMulti m_multi;
     QEventLoop m_loop;
     QTimer m_timer;
+    QTimer m_stall;
     std::map<curl_socket_t, Watch> m_watches;
     std::optional<CURLcode> m_result;
 };

@@ -86,7 +86,9 @@ std::size_t HttpClient::onBody(char* data, std::size_t size, std::size_t count, 
     auto* client = static_cast<HttpClient*>(self);
     std::size_t bytes = size * count;
     client->m_bodyStarted = true;
-    if (client->m_maxBody >= 0 && client->m_received + static_cast<std::int64_t>(bytes) > client->m_maxBody) {
+    const std::int64_t after = client->m_received + static_cast<std::int64_t>(bytes);
+    if ((client->m_maxBody >= 0 && after > client->m_maxBody) ||
+        (client->m_contentLength >= 0 && after > client->m_contentLength)) {
         client->m_tooLarge = true;
         return 0;
     }
@@ -149,6 +151,9 @@ void HttpClient::configure(CURL* e, const HttpRequest& request, curl_slist* head
     curl_easy_setopt(e, CURLOPT_WRITEDATA, this);
     if (m_maxBody >= 0)
         curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBody));
+    // Nothing is asked compressed, so a coding the server applies anyway is kept as
+    // sent: a small answer can never expand into a huge file.
+    curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     // Only the options name a proxy: an empty one also shuts out the environment's.
     const ConnectionOptions& connection = request.connection;
     curl_easy_setopt(e, CURLOPT_PROXY, connection.proxy.c_str());
@@ -159,7 +164,7 @@ void HttpClient::configure(CURL* e, const HttpRequest& request, curl_slist* head
 
 std::optional<CURLcode> HttpClient::transfer(CURL* easy, platform::File& target) {
     m_target = &target;
-    CurlEventDriver driver(easy);
+    CurlEventDriver driver(easy, m_stallLimit);
     m_driver = &driver;
     std::optional<CURLcode> result = driver.run();
     m_driver = nullptr;
@@ -173,8 +178,11 @@ void HttpClient::reportOutcome(std::optional<CURLcode> result, CURL* easy, const
         throw HttpError(404, kAbortPhrase);
     if (m_writeError)
         std::rethrow_exception(m_writeError);
-    if (m_tooLarge || *result == CURLE_FILESIZE_EXCEEDED)
-        throw HttpError(404, "document larger than " + std::to_string(m_maxBody) + " bytes");
+    if (m_tooLarge || *result == CURLE_FILESIZE_EXCEEDED) {
+        if (m_contentLength >= 0 && (m_maxBody < 0 || m_contentLength <= m_maxBody))
+            throw HttpError(404, "document plus long que les " + std::to_string(m_contentLength) + " octets annoncés");
+        throw HttpError(404, "document plus long que " + std::to_string(m_maxBody) + " octets");
+    }
     // A short body is for the caller to judge from the counts.
     if (*result == CURLE_OK || *result == CURLE_PARTIAL_FILE) {
         if (m_status >= 400)

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -31,16 +32,22 @@ public:
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
+    // A transfer that receives nothing for this long fails as timed out.
+    static constexpr std::chrono::milliseconds kStallLimit{60000};
+
     // Called after each chunk of body has been counted and written.
     void setOnData(std::function<void()> handler) { m_onData = std::move(handler); }
 
     // Appends the body of the final answer to target and returns when the request
-    // has ended. Throws HttpError for a failure report; a failed write to target
-    // passes through as it is.
+    // has ended. Throws HttpError for a failure report, a body longer than its
+    // announced length or than the request's bound included (bytes are written
+    // as they came, never expanded); a failed write to target passes through as it is.
     void get(const HttpRequest& request, platform::File& target);
     // Ends the running GET, which then fails with kAbortPhrase.
     void abort();
     bool busy() const { return m_driver != nullptr; }
+    // Tests wait seconds, not a minute.
+    void setStallLimit(std::chrono::milliseconds limit) { m_stallLimit = limit; }
 
     int statusCode() const { return m_status; }
     const std::string& reasonPhrase() const { return m_phrase; }
@@ -63,6 +70,7 @@ private:
     CurlEventDriver* m_driver = nullptr;
     platform::File* m_target = nullptr;
     std::int64_t m_maxBody = -1;
+    std::chrono::milliseconds m_stallLimit = kStallLimit;
     bool m_aborted = false;
     bool m_tooLarge = false;
     bool m_bodyStarted = false;

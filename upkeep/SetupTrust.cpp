@@ -3,40 +3,61 @@
 #include "crypto/Ed25519.h"
 #include "crypto/Sha256.h"
 
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Text.h"
 
-#include <QFile>
+#include <cerrno>
+#include <optional>
+#include <sys/mman.h>
 
 namespace upkeep {
 
 namespace {
 
-// The signature covers the whole file, so it is checked on a mapping of it
-// rather than on a copy in memory.
-bool signedBy(const PublicKey& key, const std::string& path, const std::string& signature) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (file.size() == 0)
-        return key.verifies("", 0, signature);
-    const uchar* bytes = file.map(0, file.size());
-    return bytes && key.verifies(bytes, static_cast<std::size_t>(file.size()), signature);
-}
+// The whole file at once, as the signature covers it all, without a copy in memory.
+class Mapping {
+public:
+    explicit Mapping(const platform::File& file) : m_size(static_cast<std::size_t>(file.size())) {
+        if (m_size == 0)
+            return;
+        m_bytes = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file.descriptor(), 0);
+        if (m_bytes == MAP_FAILED)
+            platform::throwFileError(errno, file.path());
+    }
+    ~Mapping() {
+        if (m_size > 0)
+            ::munmap(m_bytes, m_size);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    const void* bytes() const { return m_size > 0 ? m_bytes : ""; }
+    std::size_t size() const { return m_size; }
+
+private:
+    std::size_t m_size;
+    void* m_bytes = nullptr;
+};
 
 } // namespace
 
-SetupTrust judgeSetup(const std::string& path, const VersionInfo& version, const std::string& publicKey) {
-    if (!platform::trimmed(publicKey).empty() &&
-        !signedBy(PublicKey::fromBase64(publicKey), path, version.signature))
+SetupTrust judgeSetup(const platform::File& setup, const VersionInfo& version, const std::string& publicKey) {
+    const bool keySet = !platform::trimmed(publicKey).empty();
+    // A key that cannot be read throws before anything else: the setup is refused.
+    const std::optional<PublicKey> key = keySet ? std::optional(PublicKey::fromBase64(publicKey)) : std::nullopt;
+    std::optional<Mapping> mapping;
+    try {
+        mapping.emplace(setup);
+    } catch (const platform::FileError&) {
+        return keySet ? SetupTrust::Unsigned : SetupTrust::Mismatched;
+    }
+    if (key && !key->verifies(mapping->bytes(), mapping->size(), version.signature))
         return SetupTrust::Unsigned;
     if (platform::trimmed(version.sha256).empty())
         return SetupTrust::Unvouched;
-    try {
-        return sameDigest(sha256OfFile(path), version.sha256) ? SetupTrust::Vouched : SetupTrust::Mismatched;
-    } catch (const platform::FileError&) {
-        return SetupTrust::Mismatched;
-    }
+    Sha256 hash;
+    hash.update(mapping->bytes(), mapping->size());
+    return sameDigest(hash.finishHex(), version.sha256) ? SetupTrust::Vouched : SetupTrust::Mismatched;
 }
 
 } // namespace upkeep

@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace platform {
+class File;
+}
+
 namespace upkeep {
 
 // What vouches for a downloaded setup program before it may run.
@@ -14,8 +18,9 @@ enum class SetupTrust {
     Unsigned,   // a key is set and no valid signature of its holder covers these bytes
 };
 
-// publicKey is the local settings' base64 key, empty for none. Throws
-// platform::UserError when a key is set that cannot be read.
-SetupTrust judgeSetup(const std::string& path, const VersionInfo& version, const std::string& publicKey);
+// Judges the bytes of the open setup, the file that is later run, never a file
+// found again by its name. publicKey is the local settings' base64 key, empty for
+// none. Throws platform::UserError when a key is set that cannot be read.
+SetupTrust judgeSetup(const platform::File& setup, const VersionInfo& version, const std::string& publicKey);
 
 } // namespace upkeep

@@ -70,7 +70,7 @@ bool readFlag(const std::string& text) {
 }
 
 UpdateSettings loadSettings(const std::string& folder, const std::string& programFileName) {
-    platform::Profile ini(folder + settingsFileName(programFileName));
+    const platform::Profile ini = platform::Profile::ownFile(folder + settingsFileName(programFileName));
     UpdateSettings s;
     s.serverFile = ini.readString("Options", "Server_File", "None");
     s.programName = ini.readString("Options", "Program_Name", "None");
@@ -86,11 +86,7 @@ UpdateSettings loadSettings(const std::string& folder, const std::string& progra
 }
 
 ServerList loadServerList(const std::string& folder) {
-    platform::Profile ini(folder + kServerListName);
-    // Read as empty, a file too large would offer no server and say nothing.
-    if (ini.oversized())
-        throw platform::UserError(std::string("Le fichier ") + kServerListName + " dépasse " +
-                                  std::to_string(platform::Profile::kMaxBytes >> 20) + " Mo : il n'est pas lu.");
+    const platform::Profile ini = platform::Profile::ownFile(folder + kServerListName);
     std::string countText = ini.readString("Server", "Nb_Serv", "0");
     std::int32_t count = 0;
     if (!parseInteger(countText, 10, count))

@@ -56,7 +56,9 @@ inline constexpr const char* kStaleSetupFileName = "tlc/setup.exe.exe";
 // The program file name with its extension replaced by ".INI".
 std::string settingsFileName(const std::string& programFileName);
 
-// folder ends with "/".
+// folder ends with "/". The settings and the server list are the program's own
+// files: reached through links, and one that cannot be read whole throws
+// platform::UserError rather than reading as empty.
 UpdateSettings loadSettings(const std::string& folder, const std::string& programFileName);
 // Reads each section once, so the time grows with the file's size alone.
 // Throws platform::UserError when the server count is not a whole number.

@@ -5,6 +5,7 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/OwnFile.h"
 #include "platform/Paths.h"
 #include "platform/Process.h"
 
@@ -35,13 +36,13 @@ void UpdateSession::loadSettings() {
     m_settings = upkeep::loadSettings(m_folder, platform::fileNameOf(m_programPath));
 }
 
-std::string UpdateSession::imagePath() const {
+std::optional<std::string> UpdateSession::sidePicture() const {
     std::string image = m_settings.imageFile;
     if (image.empty())
-        return {};
+        return std::nullopt;
     if (image.front() != '/')
         image = m_folder + image;
-    return platform::fileExists(image) ? image : std::string();
+    return platform::readOwnFile(image, kPictureLimit);
 }
 
 bool UpdateSession::hasServerList() const {
@@ -61,7 +62,7 @@ void UpdateSession::openVersionTarget() {
 }
 
 void UpdateSession::openSetupTarget() {
-    openTarget(m_version.setupAddress, kSetupFileName, -1);
+    openTarget(m_version.setupAddress, kSetupFileName, kSetupLimit);
 }
 
 void UpdateSession::openTarget(const std::string& address, const std::string& target, std::int64_t maxBody) {
@@ -107,39 +108,46 @@ void UpdateSession::makeDownloadFolder() const {
     QDir().mkpath(QString::fromStdString(m_workFolder + kDownloadFolderName));
 }
 
-SetupVerdict UpdateSession::judgeDownload() const {
+SetupVerdict UpdateSession::judgeDownload() {
+    m_setup.reset();
     if (announcedLength() != receivedCount())
         return {};
     try {
-        SetupTrust trust = judgeSetup(setupPath(), m_version, m_settings.publicKey);
+        m_setup.emplace(platform::File::openRead(setupPath()));
+        if (m_setup->size() != receivedCount())
+            return {};
+        SetupTrust trust = judgeSetup(*m_setup, m_version, m_settings.publicKey);
         if (trust == SetupTrust::Unsigned)
             return {
                 trust,
                 "Cette mise à jour n'est pas signée par l'éditeur : elle a été supprimée sans être lancée."};
         return {trust, {}};
     } catch (const platform::UserError& e) {
+        m_setup.reset();
         return {SetupTrust::Mismatched, e.what()};
     }
 }
 
-void UpdateSession::keepSetup(SetupTrust trust) const {
+void UpdateSession::keepSetup(SetupTrust trust) {
     platform::removeFile(m_workFolder + kStaleSetupFileName);
-    if (trust != SetupTrust::Vouched)
+    if (trust != SetupTrust::Vouched) {
+        m_setup.reset();
         return;
-    // Set on the opened file, never through a link put in the setup's place since the
-    // check; such a file stays unrunnable and its start reports why.
+    }
     try {
-        platform::File setup = platform::File::openRead(setupPath());
-        setup.setPermissions(setup.permissions() | 0111);
+        m_setup->setPermissions(m_setup->permissions() | 0111);
     } catch (const platform::FileError&) {
     }
 }
 
 void UpdateSession::startSetup() const {
-    platform::startDetached(setupPath(), {""}, m_workFolder + kDownloadFolderName);
+    if (!m_setup)
+        throw platform::UserError("Fichier introuvable");
+    platform::startDetached(*m_setup, {""}, m_workFolder + kDownloadFolderName);
 }
 
-void UpdateSession::deleteSetupFile() const {
+void UpdateSession::deleteSetupFile() {
+    m_setup.reset();
     if (platform::fileExists(setupPath()))
         platform::removeFile(setupPath());
 }

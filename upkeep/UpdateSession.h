@@ -31,6 +31,10 @@ class UpdateSession : public QObject {
 public:
     // The version file is never read past this size.
     static constexpr std::int64_t kVersionFileLimit = 1 << 20;
+    // A setup answer without a length is never complete: what it sends stops here.
+    static constexpr std::int64_t kSetupLimit = std::int64_t{1} << 30;
+    // No side picture comes near this size.
+    static constexpr std::size_t kPictureLimit = 16 << 20;
 
     // programPath is the program file whose folder holds the local settings and the server list.
     explicit UpdateSession(std::string programPath, QObject* parent = nullptr);
@@ -41,8 +45,9 @@ public:
     bool hasSettingsFile() const;
     void loadSettings();
     const UpdateSettings& settings() const { return m_settings; }
-    // The side picture the settings name, when that file exists; empty otherwise.
-    std::string imagePath() const;
+    // The bytes of the side picture the settings name; nothing when none is named or
+    // the file is absent. Throws platform::UserError when it cannot be read whole.
+    std::optional<std::string> sidePicture() const;
 
     bool hasServerList() const;
     ServerList loadServerList() const;
@@ -72,11 +77,13 @@ public:
     bool isUpdateAdvised() const;
 
     void makeDownloadFolder() const;
-    SetupVerdict judgeDownload() const;
+    // Opens the downloaded setup once; its size, digest and signature are judged on
+    // that open file, and that same file is what startSetup runs.
+    SetupVerdict judgeDownload();
     // Clears the way for the setup the verdict keeps; only a vouched one may run.
-    void keepSetup(SetupTrust trust) const;
+    void keepSetup(SetupTrust trust);
     void startSetup() const;
-    void deleteSetupFile() const;
+    void deleteSetupFile();
     void removeVersionFile() const;
 
     const std::string& folder() const { return m_folder; }
@@ -103,6 +110,7 @@ private:
     HttpClient m_http;
     HttpRequest m_request;
     std::optional<platform::File> m_target;
+    std::optional<platform::File> m_setup;
     bool m_transferFailed = false;
 };
 

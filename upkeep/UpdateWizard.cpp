@@ -64,12 +64,14 @@ bool UpdateWizard::start() {
         return false;
     }
     m_ui->hintLine->hide();
-    m_session.loadSettings();
-    if (std::string image = m_session.imagePath(); !image.empty()) {
-        QPixmap picture;
-        if (picture.load(q(image)))
-            m_ui->sideImage->setPixmap(picture);
+    // Settings that cannot be read end the wizard: read as empty, they would drop the publisher's key.
+    try {
+        m_session.loadSettings();
+    } catch (const platform::UserError& e) {
+        widgets::MessageBoxes::error(nullptr, q(e.what()));
+        return false;
     }
+    showSidePicture();
     setWindowTitle(q("Mise à jour " + article() + m_session.settings().programName));
     showWelcomePage();
     if (m_session.hasServerList())
@@ -77,6 +79,18 @@ bool UpdateWizard::start() {
     else
         m_ui->nextToVersionButton->show();
     return true;
+}
+
+void UpdateWizard::showSidePicture() {
+    try {
+        if (std::optional<std::string> bytes = m_session.sidePicture()) {
+            QPixmap picture;
+            if (picture.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<uint>(bytes->size())))
+                m_ui->sideImage->setPixmap(picture);
+        }
+    } catch (const platform::UserError& e) {
+        widgets::MessageBoxes::error(nullptr, q(e.what()));
+    }
 }
 
 bool UpdateWizard::event(QEvent* event) {

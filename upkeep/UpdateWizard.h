@@ -60,6 +60,7 @@ private:
 
     // The pages, in WizardPages.cpp.
     void setUpPages();
+    void showSidePicture();
     void clearPage();
     void showWelcomePage();
     void showServerPage();

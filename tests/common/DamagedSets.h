@@ -28,11 +28,11 @@ inline void splitForSending(const std::string& folder, const std::string& bytes)
     ScriptedHost host;
     slice::EngineState state;
     slice::SplitEngine split(host, state, folder + "kerf.exe");
-    split.defaults.deleteSourceByDefault = true;
-    split.prepareSplit(folder + "film.avi");
-    split.plan.presetIndex = 10;
-    split.plan.confirmed = true;
-    split.startSplit(folder + "film.avi");
+    slice::SplitChoices chosen;
+    chosen.defaults.deleteSourceByDefault = true;
+    chosen.presetIndex = 10;
+    if (auto opened = split.prepareSplit(folder + "film.avi"))
+        split.startSplit(*opened, chosen);
 }
 
 // Sets the value of the script keys matching a pattern, or removes them when value is empty.

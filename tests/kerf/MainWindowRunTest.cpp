@@ -103,6 +103,20 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
     EXPECT_EQ(logLines().size(), 10u);
 }
 
+TEST_F(MainWindowRun, ACancelledSplitOptionsDialogSplitsNothing) {
+    writeFile(m_data / "film.avi", pattern(120000));
+    kerf::Program& p = start();
+    p.mainWindow.startUp().run();
+    ModalWatcher watcher([&p](QWidget* dialog) {
+        if (dialog == &p.splitOptionsDialog)
+            p.splitOptionsDialog.onCancel();
+    });
+    p.mainWindow.commands().splitFile(at("film.avi"));
+    EXPECT_TRUE(watcher.sawOpen(&p.splitOptionsDialog));
+    EXPECT_TRUE(logLines().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_data), fs::directory_iterator()), 1);
+}
+
 TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
     writeFile(m_data / "gros.bin", pattern(5 * 51200 - 1000));
     kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) {

@@ -56,8 +56,8 @@ protected:
         fs::create_directories(m_dir);
         widgets::MessageBoxes::script();
         widgets::FileDialogs::script({});
-        m_plan.sourceSize = 1000000;
-        m_form = std::make_unique<kerf::SplitOptionsDialog>(m_plan, m_toggles, m_options);
+        m_form = std::make_unique<kerf::SplitOptionsDialog>(m_options);
+        setSourceSize(1000000);
         m_form->setProgramFolder(m_dir.string() + "/");
     }
     void TearDown() override {
@@ -66,6 +66,10 @@ protected:
         widgets::FileDialogs::unscript();
         fs::remove_all(m_dir);
     }
+
+    void setSourceSize(std::int64_t size) { m_form->showSource(slice::sourceFacts("film.avi", size)); }
+    bool accepted() const { return m_form->result() == QDialog::Accepted; }
+    slice::SplitChoices chosen() const { return m_form->choices(); }
 
     // Shows the dialog again, which resets it, as each split does.
     void showAgain() {
@@ -81,8 +85,6 @@ protected:
     QString number() const { return control<kerf::CustomSizeSpinBox>("customSizeBox")->typedText(); }
 
     fs::path m_dir;
-    slice::SlicePlan m_plan;
-    slice::CompanionToggles m_toggles;
     kerf::OptionState m_options;
     template <typename Control> Control* control(const char* name) const {
         return kerftest::control<Control>(*m_form, name);
@@ -102,15 +104,14 @@ TEST_F(SplitOptionsTest, HintCountsTheSlicesThePlanCuts) {
         {10000000, "Mo", 2},         {2097151, "Mo", 2},   {2097152, "Mo", 2},   {3000000000, "Mo", 2047},
         {3000000000, "Ko", 2097149}, {0, "Mo", 5}};
     for (const auto& row : rows) {
-        m_plan.sourceSize = row.source;
+        setSourceSize(row.source);
         showAgain();
         chooseCustom(row.unit, QString::number(row.value));
-        slice::SlicePlan planned;
-        planned.sourceSize = row.source;
-        planned.presetIndex = slice::kCustomPreset;
-        planned.customValue = row.value;
-        planned.customUnit = row.unit;
-        slice::planSlices(planned);
+        slice::SplitChoices custom;
+        custom.presetIndex = slice::kCustomPreset;
+        custom.customValue = row.value;
+        custom.customUnit = row.unit;
+        const slice::SlicePlan planned = slice::planSlices(custom, row.source);
         const QString expected = planned.sliceCount >= 2
                                      ? "le nombre de tranches est de " + QString::number(planned.sliceCount)
                                      : QString("Pas besoin de couper");
@@ -156,18 +157,18 @@ TEST_F(SplitOptionsTest, CustomSizesGiveTheirHintAndOkTakesOnlyWhatPlanningAllow
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.typed) + " " + row.unit);
-        m_plan.sourceSize = row.source;
+        setSourceSize(row.source);
         showAgain();
         widgets::MessageBoxes::script();
         chooseCustom(row.unit, row.typed);
         EXPECT_EQ(hint(), row.hint);
         control<QPushButton>("okButton")->click();
-        EXPECT_EQ(m_plan.confirmed, row.accepted);
+        EXPECT_EQ(accepted(), row.accepted);
         EXPECT_EQ(m_form->isVisible(), !row.accepted);
         if (row.accepted) {
-            EXPECT_EQ(m_plan.presetIndex, slice::kCustomPreset);
-            EXPECT_EQ(m_plan.customValue, std::stoi(row.typed));
-            EXPECT_EQ(m_plan.customUnit, row.unit);
+            EXPECT_EQ(chosen().presetIndex, slice::kCustomPreset);
+            EXPECT_EQ(chosen().customValue, std::stoi(row.typed));
+            EXPECT_EQ(chosen().customUnit, row.unit);
         }
         // Only sizes past the 2 GiB slice limit say why; a small one is refused silently.
         ASSERT_EQ(widgets::MessageBoxes::shown().size(), row.tooLarge ? 1u : 0u);
@@ -194,17 +195,17 @@ TEST_F(SplitOptionsTest, EachRadioButtonSetsItsPresetAndOnlyTheCustomOneOpensThe
             EXPECT_EQ(radio->text(), QString::fromUtf8(slice::presets()[preset - 1].caption));
         }
         radio->click();
-        EXPECT_EQ(m_plan.presetIndex, preset);
+        EXPECT_EQ(chosen().presetIndex, preset);
         EXPECT_EQ(control<kerf::CustomSizeSpinBox>("customSizeBox")->isEnabled(), preset == 13);
         EXPECT_EQ(control<QComboBox>("unitBox")->isEnabled(), preset == 13);
         // The custom box is brought up to its unit's minimum; OK wants one more Ko.
         control<QPushButton>("okButton")->click();
-        EXPECT_EQ(m_plan.confirmed, preset != 13);
+        EXPECT_EQ(accepted(), preset != 13);
         if (preset == 13) {
             EXPECT_EQ(number(), "2");
             control<kerf::CustomSizeSpinBox>("customSizeBox")->setTypedText("3");
             control<QPushButton>("okButton")->click();
-            EXPECT_TRUE(m_plan.confirmed);
+            EXPECT_TRUE(accepted());
         }
     }
     EXPECT_EQ(control<QRadioButton>("customSizeButton")->text(), "Format de la découpe perso :");
@@ -274,7 +275,7 @@ TEST_F(SplitOptionsTest, SteppingNeverLeavesTheNumberBelowTheUnitsMinimum) {
     QApplication::sendEvent(control<kerf::CustomSizeSpinBox>("customSizeBox"), &focusOut);
     EXPECT_EQ(number(), "");
     control<QPushButton>("okButton")->click();
-    EXPECT_FALSE(m_plan.confirmed);
+    EXPECT_FALSE(accepted());
 }
 
 TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
@@ -289,15 +290,16 @@ TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
                            control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle")})
         box->setChecked(true);
     control<QPushButton>("okButton")->click();
-    EXPECT_TRUE(m_plan.confirmed);
-    EXPECT_EQ(m_plan.presetIndex, 9);
-    EXPECT_TRUE(m_toggles.toggleBatch && m_toggles.toggleScript && m_toggles.toggleRebuilder &&
-                m_toggles.toggleDeleteSource);
-    EXPECT_EQ(m_toggles.readmeText, (std::vector<std::string>{"Bonjour", "à vous"}));
+    EXPECT_TRUE(accepted());
+    EXPECT_EQ(chosen().presetIndex, 9);
+    const slice::CompanionToggles toggles = chosen().toggles;
+    EXPECT_TRUE(toggles.toggleBatch && toggles.toggleScript && toggles.toggleRebuilder &&
+                toggles.toggleDeleteSource);
+    EXPECT_EQ(toggles.readmeText, (std::vector<std::string>{"Bonjour", "à vous"}));
 
     m_form->show();
-    EXPECT_FALSE(m_plan.confirmed);
-    EXPECT_EQ(m_plan.presetIndex, 4);
+    EXPECT_FALSE(accepted());
+    EXPECT_EQ(chosen().presetIndex, 4);
     EXPECT_TRUE(control<QRadioButton>("presetButton4")->isChecked());
     EXPECT_FALSE(control<kerf::CustomSizeSpinBox>("customSizeBox")->isEnabled());
     EXPECT_FALSE(control<QComboBox>("unitBox")->isEnabled());
@@ -318,7 +320,7 @@ TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     EXPECT_TRUE(m_form->isVisible());
     m_form->close();
     EXPECT_FALSE(m_form->isVisible());
-    EXPECT_FALSE(m_plan.confirmed);
+    EXPECT_FALSE(accepted());
 }
 
 TEST_F(SplitOptionsTest, TheFourTogglesAreCaptionedAfterTheDefaultTheyInvert) {
@@ -353,7 +355,7 @@ TEST_F(SplitOptionsTest, ARebuilderBoxDisabledByTheMainWindowStaysOffAtEveryShow
         EXPECT_FALSE(control<QCheckBox>("rebuilderToggle")->isEnabled());
         control<QCheckBox>("rebuilderToggle")->click();
         control<QPushButton>("okButton")->click();
-        EXPECT_FALSE(m_toggles.toggleRebuilder);
+        EXPECT_FALSE(chosen().toggles.toggleRebuilder);
     }
 }
 

@@ -88,10 +88,11 @@ const std::vector<Dialogue>& dialogues() {
          "{dir}/film.d\nLe fichier à reconstituer (film.d) est le script ou une tranche de ce découpage : reconstitution "
          "impossible.\n", 0,
          fullSet(script("film.d", 4196, 2))},
-        {"ReadOnlySetIsMadeWritable",
+        // Linux needs no write permission to read or unlink: the modes stay as they are.
+        {"ReadOnlySetIsRebuiltAndDeletedAsItIs",
          with(fullSet(), {{"film.d", script("film.avi", 4196, 2), 0444}, {"film.k01", kA, 0444}, {"film.k02", kB, 0444}}),
-         "film\nn\n", "{dir}/film.d\n" + kSizes + "...Ok\n" + kOffer + "Arret. \n", 0,
-         with(fullSet(script("film.avi", 4196, 2)), {{"film.avi", kA + kB}})},
+         "film\nO\n", "{dir}/film.d\n" + kSizes + "...Ok\n" + kOffer, 0,
+         {{"KerfLite.exe", "exe"}, {"film.avi", kA + kB}, {"other.k01", "other"}}},
         {"RebuiltFileIsNeverDeleted", fullSet(script("C:\\Envoi\\lisezmoi.txt", 4196, 2)), "film\nO\nO\n",
          "{dir}/film.d\nLe fichier a reconstituer existe deja :{dir}/lisezmoi.txt\nVoulez vous l'effacer? (O/N)" + kSizes +
              "...Ok\n" + kOffer,

@@ -46,13 +46,13 @@ testsupport::ScriptedHost splitAndSend(const std::string& source, int preset = s
     testsupport::ScriptedHost host;
     slice::EngineState state;
     slice::SplitEngine split(host, state, KERF_BIN_DIR "/kerf.exe");
-    split.defaults.deleteSourceByDefault = true;
-    if (split.prepareSplit(source)) {
-        split.plan.presetIndex = preset;
-        split.plan.customValue = 3;
-        split.plan.customUnit = "Ko";
-        split.plan.confirmed = true;
-        split.startSplit(source);
+    if (auto opened = split.prepareSplit(source)) {
+        slice::SplitChoices choices;
+        choices.presetIndex = preset;
+        choices.customValue = 3;
+        choices.customUnit = "Ko";
+        choices.defaults.deleteSourceByDefault = true;
+        split.startSplit(*opened, choices);
     }
     return host;
 }

@@ -40,17 +40,18 @@ TEST(RoundTrip, EngineSplitRebuiltByTheCopyBesideTheSlices) {
     QuietHost host;
     slice::EngineState state;
     slice::SplitEngine split(host, state, KERF_BIN_DIR "/kerf.exe");
-    split.defaults.batchByDefault = true;
-    split.defaults.copyRebuilderByDefault = true;
-    split.defaults.deleteSourceByDefault = true;
-    split.toggles.readmeText = {"Bonne reconstitution."};
+    slice::SplitChoices chosen;
+    chosen.defaults.batchByDefault = true;
+    chosen.defaults.copyRebuilderByDefault = true;
+    chosen.defaults.deleteSourceByDefault = true;
+    chosen.toggles.readmeText = {"Bonne reconstitution."};
+    chosen.presetIndex = 10; // 50 Ko
     const std::string source = kerfFolder / name;
-    ASSERT_TRUE(split.prepareSplit(source));
-    split.plan.presetIndex = 10; // 50 Ko
-    split.plan.confirmed = true;
-    split.startSplit(source);
+    auto opened = split.prepareSplit(source);
+    ASSERT_TRUE(opened);
+    split.startSplit(*opened, chosen);
     ASSERT_EQ(host.problems, std::vector<std::string>{});
-    ASSERT_EQ(split.plan.sliceCount, 4);
+    ASSERT_EQ(slice::planSlices(chosen, opened->size).sliceCount, 4);
 
     for (const auto& item : std::filesystem::directory_iterator(kerfFolder.folder()))
         std::filesystem::copy(item.path(), joinFolder.folder());

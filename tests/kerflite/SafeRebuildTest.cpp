@@ -123,7 +123,7 @@ TEST(ConsoleRebuildKilled, EarlierTargetIntactAndTheNextRunSucceeds) {
     auto hidden = [&] {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().filename().string().starts_with(".film.avi.kerf-"))
+            if (entry.path().filename().string().starts_with(".kerf-"))
                 names.push_back(entry.path().filename().string());
         return names;
     };

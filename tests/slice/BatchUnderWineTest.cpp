@@ -181,12 +181,11 @@ TEST_F(EngineTest, BatchFileRebuildsTheSourceUnderWindowsCommandInterpreter) {
         emptyFolder();
         host = testsupport::ScriptedHost();
         const std::string source = makeSource(row.source, row.size, 7);
-        split.defaults = {true, false, true, false, true};
-        split.toggles.readmeText = {"Bonjour"};
-        runSplit(split, source, row.smallSlices ? slice::kCustomPreset : 10, [](slice::SplitEngine& engine) {
-            engine.plan.customValue = 3;
-            engine.plan.customUnit = "Ko";
-        });
+        choices.defaults = {true, false, true, false, true};
+        choices.toggles.readmeText = {"Bonjour"};
+        choices.customValue = 3;
+        choices.customUnit = "Ko";
+        runSplit(split, source, row.smallSlices ? slice::kCustomPreset : 10, {}, choices);
         const std::string batchName = slice::SliceSet::of(row.source).baseName + ".bat";
         // A drawn name the split refuses, or whose batch file is skipped with its message, has nothing to run.
         if (host.lastLine() != "...Ok" || !std::filesystem::exists(dir / batchName))

@@ -135,7 +135,7 @@ TEST_F(EngineTest, SplitGoesOnWithoutTheBatchFileOfAnUnsafeName) {
         emptyFolder();
         host.boxes.clear();
         const std::string source = makeSource(base + ".avi", 120000);
-        split.defaults.batchByDefault = true;
+        choices.defaults.batchByDefault = true;
         runSplit(source, 10);
         EXPECT_EQ(host.boxes.size(), 1u) << base;
         EXPECT_EQ(host.lastLine(), "...Ok");
@@ -155,9 +155,10 @@ TEST_F(EngineTest, BatchFileOrReadmeNamedAsTheSourceLeavesTheSourceAlone) {
         const std::string source = makeSource(row.source, 120000);
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
-        engine.defaults.batchByDefault = true;
-        engine.toggles.readmeText = {"x"};
-        runSplit(engine, source, 10);
+        slice::SplitChoices chosen;
+        chosen.defaults.batchByDefault = true;
+        chosen.toggles.readmeText = {"x"};
+        runSplit(engine, source, 10, {}, chosen);
         EXPECT_EQ(fresh.boxes, std::vector<std::string>{"Fichier " + source +
                                                         " non créé : il remplacerait le fichier découpé."});
         EXPECT_EQ(fresh.lastLine(), "...Ok");
@@ -235,10 +236,10 @@ TEST(SourceDeletion, LogsOrRaisesAFileError) {
     TempFolder dir;
     writeWholeFile(dir / "film.avi", "x");
     ScriptedHost host;
-    slice::deleteSource(host, dir / "film.avi");
+    slice::deleteSource(host, dir / "film.avi", 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "film.avi"));
     EXPECT_EQ(host.lines, std::vector<std::string>{"Fichier source effacé."});
-    EXPECT_THROW(slice::deleteSource(host, dir / "film.avi"), platform::FileError);
+    EXPECT_THROW(slice::deleteSource(host, dir / "film.avi", 0), platform::FileError);
     EXPECT_EQ(host.lines.size(), 1u);
 }
 

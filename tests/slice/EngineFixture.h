@@ -26,23 +26,25 @@ protected:
     testsupport::ScriptedHost host;
     EngineState state;
     SplitEngine split{host, state, programDir / "kerf.exe"};
+    // What the split options dialog hands runSplit(source, preset), but for the preset.
+    SplitChoices choices;
     JoinEngine join{host, state};
 
     EngineTest() { testsupport::writeWholeFile(programDir / "KerfLite.exe", "rebuilder"); }
 
-    // The window's road: prepare, the dialog's OK with this preset, start;
-    // changeChoices stands for what the user changed in the dialog.
+    // The window's road: prepare, the dialog's OK with these choices at this
+    // preset, start; changeChoices stands for what the user changed in the dialog.
     static void runSplit(SplitEngine& engine, const std::string& source, int preset,
-                         const std::function<void(SplitEngine&)>& changeChoices = {}) {
-        ASSERT_TRUE(engine.prepareSplit(source));
-        engine.plan.presetIndex = preset;
-        engine.plan.confirmed = true;
+                         const std::function<void(SplitChoices&)>& changeChoices = {}, SplitChoices chosen = {}) {
+        auto opened = engine.prepareSplit(source);
+        ASSERT_TRUE(opened);
+        chosen.presetIndex = preset;
         if (changeChoices)
-            changeChoices(engine);
-        engine.startSplit(source);
+            changeChoices(chosen);
+        engine.startSplit(*opened, chosen);
     }
 
-    void runSplit(const std::string& source, int preset) { runSplit(split, source, preset); }
+    void runSplit(const std::string& source, int preset) { runSplit(split, source, preset, {}, choices); }
 
     // Between the rows of a table: the slice folder empty again.
     void emptyFolder() {

@@ -2,7 +2,6 @@
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
 #include "platform/File.h"
-#include "platform/FileError.h"
 #include "slice/Digest.h"
 #include "slice/HashingCopy.h"
 
@@ -11,7 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,11 +56,10 @@ struct Result {
 
 // Copies every source in turn to one target, as a join does, one piece per
 // move, each source closed as soon as its pieces are moved.
-Result copyThrough(slice::HashingCopy::Road road, bool appendTarget, const std::vector<Source>& sources,
-                   const std::string& targetPath) {
+Result copyThrough(const std::vector<Source>& sources, const std::string& targetPath) {
     ::unlink(targetPath.c_str());
-    platform::File out = appendTarget ? platform::File::append(targetPath) : platform::File::create(targetPath);
-    slice::HashingCopy copy(road);
+    platform::File out = platform::File::create(targetPath);
+    slice::HashingCopy copy;
     for (const Source& source : sources) {
         platform::File in = platform::File::openRead(source.path);
         std::int64_t left = static_cast<std::int64_t>(source.bytes.size());
@@ -83,12 +83,12 @@ Result copyThrough(slice::HashingCopy::Road road, bool appendTarget, const std::
     return result;
 }
 
-TEST(HashingCopy, EveryRoadMovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
+TEST(HashingCopy, MovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
     TempFolder dir;
     std::vector<Source> sources;
     sources.push_back({dir / "a", patternBytes(3 * (1 << 20) + 1234, 5), {1 << 20 | 5, 0, 2048, 1 << 30}});
     writeWholeFile(sources[0].path, sources[0].bytes);
-    // Thousands of tiny pieces fill the hashing thread's queue, which must hold the copy back.
+    // Thousands of tiny pieces: more than the buffers, each reused many times.
     sources.push_back({dir / "b", patternBytes(30000, 6), std::vector<std::int64_t>(3000, 10)});
     writeWholeFile(sources[1].path, sources[1].bytes);
     sources.push_back({dir / "s", makeSparse(dir / "s"), {4096, 20 << 20}});
@@ -104,47 +104,41 @@ TEST(HashingCopy, EveryRoadMovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
             at += size;
         }
     }
-
-    struct Row {
-        const char* name;
-        slice::HashingCopy::Road road;
-        bool appendTarget;
-    };
-    // The kernel refuses a target opened for appending: the copy changes road on its first move.
-    const Row rows[] = {{"kernel", slice::HashingCopy::Road::Kernel, false},
-                        {"buffer", slice::HashingCopy::Road::Buffered, false},
-                        {"refused by the kernel", slice::HashingCopy::Road::Kernel, true}};
-    std::vector<Result> results;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        results.push_back(copyThrough(row.road, row.appendTarget, sources, dir / "out"));
-        EXPECT_TRUE(results.back().written == all);
-        EXPECT_EQ(results.back().pieces, expected);
-        EXPECT_EQ(results.back().whole, digestOf(all));
-    }
-    EXPECT_EQ(results[0].pieces, results[1].pieces);
-    EXPECT_EQ(results[0].whole, results[1].whole);
+    const Result result = copyThrough(sources, dir / "out");
+    EXPECT_TRUE(result.written == all);
+    EXPECT_EQ(result.pieces, expected);
+    EXPECT_EQ(result.whole, digestOf(all));
 }
 
-TEST(HashingCopy, ARangeThatCannotBeReadFailsEveryLaterCallInsteadOfHanging) {
+// A source rewritten while it is copied (a sync client, a download still
+// running): whatever bytes were taken, the digests are those of the bytes written.
+TEST(HashingCopy, DigestsAreThoseOfTheBytesWrittenWhileTheSourceChanges) {
     TempFolder dir;
-    writeWholeFile(dir / "short", patternBytes(1000, 2));
-    auto file = std::make_shared<const platform::File>(platform::File::openRead(dir / "short"));
-    slice::HashingThread hashing;
-    hashing.beginPiece();
-    try {
-        // The failure may surface while the queue is still being filled, or at the end.
-        hashing.hashRange(file, 0, 5000);
-        for (int i = 0; i < 3000; ++i)
-            hashing.hashRange(file, 0, 10);
-        hashing.wholeDigest();
-        FAIL() << "no error";
-    } catch (const platform::FileError& e) {
-        EXPECT_EQ(e.code(), 100);
-        EXPECT_EQ(e.path(), dir / "short");
+    const std::size_t size = 8 << 20;
+    writeWholeFile(dir / "in", patternBytes(size, 3));
+    std::atomic<bool> done{false};
+    std::thread flipper([&] {
+        const int fd = ::open((dir / "in").c_str(), O_WRONLY);
+        for (unsigned i = 0; !done; ++i) {
+            const char byte = static_cast<char>(i);
+            ::pwrite(fd, &byte, 1, static_cast<off_t>((i * 7919u) % size));
+        }
+        ::close(fd);
+    });
+    for (int round = 0; round < 20; ++round) {
+        platform::File in = platform::File::openRead(dir / "in");
+        platform::File out = platform::File::create(dir / "out");
+        slice::HashingCopy copy;
+        copy.beginPiece();
+        ASSERT_EQ(copy.move(in, out, static_cast<std::int64_t>(size)), static_cast<std::int64_t>(size));
+        copy.endPiece();
+        out.close();
+        const std::string written = readWholeFile(dir / "out");
+        ASSERT_EQ(copy.pieceDigest(0), digestOf(written)) << "round " << round;
+        ASSERT_EQ(copy.wholeDigest(), digestOf(written)) << "round " << round;
     }
-    EXPECT_THROW(hashing.hashRange(file, 0, 10), platform::FileError);
-    EXPECT_THROW(hashing.pieceDigest(0), platform::FileError);
+    done = true;
+    flipper.join();
 }
 
 } // namespace

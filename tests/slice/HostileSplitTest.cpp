@@ -20,10 +20,10 @@ protected:
     TempFolder outside;
 
     // Every companion asked for, so that each of their names is written.
-    void askForEverything() {
-        split.defaults.batchByDefault = true;
-        split.defaults.copyRebuilderByDefault = true;
-        split.toggles.readmeText = {"Bonjour"};
+    static void askForEverything(slice::SplitChoices& chosen) {
+        chosen.defaults.batchByDefault = true;
+        chosen.defaults.copyRebuilderByDefault = true;
+        chosen.toggles.readmeText = {"Bonjour"};
     }
 };
 
@@ -40,7 +40,7 @@ TEST_F(HostileSplit, ALinkUnderANameTheSplitWritesIsRefusedBeforeAnythingIsWritt
             const auto before = snapshot(dir.path());
             const auto beside = snapshot(outside.path());
 
-            runSplit(split, source, 10, [this](slice::SplitEngine&) { askForEverything(); });
+            runSplit(split, source, 10, askForEverything);
 
             const std::string expected =
                 name == "film.d"

@@ -163,11 +163,13 @@ TEST(SoundJoin, SparseSourceKeepsItsHolesThroughSplitAndJoin) {
     ScriptedHost host;
     slice::EngineState state;
     slice::SplitEngine split(host, state, dir / "kerf.exe");
-    split.defaults.deleteSourceByDefault = true;
-    ASSERT_TRUE(split.prepareSplit(dir / "film.avi"));
-    split.plan.presetIndex = 1;
-    split.plan.confirmed = true;
-    split.startSplit(dir / "film.avi");
+    slice::SplitChoices chosen;
+    chosen.defaults.deleteSourceByDefault = true;
+    chosen.presetIndex = 1;
+    auto opened = split.prepareSplit(dir / "film.avi");
+    ASSERT_TRUE(opened);
+    const slice::SlicePlan plan = slice::planSlices(chosen, opened->size);
+    split.startSplit(*opened, chosen);
     ASSERT_EQ(host.lastLine(), "...Ok");
     auto allocated = [](const std::string& path) {
         struct stat st {};
@@ -175,7 +177,7 @@ TEST(SoundJoin, SparseSourceKeepsItsHolesThroughSplitAndJoin) {
         return static_cast<std::int64_t>(st.st_blocks) * 512;
     };
     std::int64_t sliceBlocks = 0;
-    for (int n = 1; n <= split.plan.sliceCount; ++n)
+    for (int n = 1; n <= plan.sliceCount; ++n)
         sliceBlocks += allocated(dir / ("film" + slice::sliceSuffix(n)));
     EXPECT_LT(sliceBlocks, size / 8);
 

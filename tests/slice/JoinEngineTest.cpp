@@ -90,14 +90,15 @@ TEST_F(JoinTest, MissingSliceStopsBeforeAnythingIsWritten) {
     }
 }
 
-TEST_F(JoinTest, ReadOnlySlicesAreMadeWritableAndJoined) {
+// Linux needs no write permission to read or unlink: the modes stay as they are.
+TEST_F(JoinTest, ReadOnlySlicesAreJoinedAndKeepTheirMode) {
     const std::string whole = makeSet({"abc", "def"});
     for (const char* name : {"film.k01", "film.k02"})
         ::chmod((dir / name).c_str(), 0444);
     join.startJoin(dir / "film.d");
     EXPECT_EQ(readWholeFile(dir / "film.avi"), whole);
-    EXPECT_FALSE(platform::isReadOnly(dir / "film.k01"));
-    EXPECT_FALSE(platform::isReadOnly(dir / "film.k02"));
+    EXPECT_TRUE(platform::isReadOnly(dir / "film.k01"));
+    EXPECT_TRUE(platform::isReadOnly(dir / "film.k02"));
 }
 
 TEST_F(JoinTest, NoSlicesGiveAnEmptyTargetAndTheQuestion) {
@@ -176,8 +177,7 @@ TEST_F(JoinTest, DeletingTheSetTakesSharedCompanionsButNoOtherSlices) {
     writeWholeFile(dir / "autre.k01", "o");
     writeWholeFile(dir / "autre.d", "o");
     ::chmod((dir / "film.d").c_str(), 0444);
-    join.script = slice::readScript(dir / "film.d");
-    join.deleteSliceSet(dir / "film.d");
+    slice::SliceSetFiles(dir / "film.d", slice::readScriptFile(dir / "film.d")).deleteSet(true);
     EXPECT_EQ(files(), (std::vector<std::string>{"autre.d", "autre.k01"}));
 }
 

@@ -28,9 +28,9 @@ TEST(PlanSlices, PresetRowsGiveTheirLabelAndBlocks) {
                      Row{9, "650 Mo", "650 Mo", 681572352}, Row{10, "50 Ko", "50 Ko", 51200},
                      Row{11, "75 Ko", "75 Ko", 75776}, Row{12, "100 Ko", "100 Ko", 102400},
                      Row{0, "", "1,4 Mo", 1456128}, Row{14, "", "1,4 Mo", 1456128}}) {
-        slice::SlicePlan plan;
-        plan.presetIndex = row.preset;
-        slice::planSlices(plan);
+        slice::SplitChoices chosen;
+        chosen.presetIndex = row.preset;
+        const slice::SlicePlan plan = slice::planSlices(chosen, 0);
         EXPECT_EQ(plan.sliceSizeLabel, row.label) << row.preset;
         EXPECT_EQ(plan.sliceBytes, row.bytes) << row.preset;
         EXPECT_EQ(plan.blocksPerSlice * slice::kBlockSize, row.bytes) << row.preset;
@@ -51,11 +51,11 @@ TEST(PlanSlices, CustomSizesRoundDownToWholeBlocks) {
                      Row{100, "Ko", 50, "100 Ko"}, Row{101, "Ko", 50, "101 Ko"}, Row{2, "Mo", 1023, "2 Mo"},
                      Row{10, "Mo", 5119, "10 Mo"}, Row{700, "Mo", 358399, "700 Mo"},
                      Row{2047, "Mo", 1048063, "2047 Mo"}, Row{2097149, "Ko", 1048574, "2097149 Ko"}}) {
-        slice::SlicePlan plan;
-        plan.presetIndex = slice::kCustomPreset;
-        plan.customValue = row.value;
-        plan.customUnit = row.unit;
-        slice::planSlices(plan);
+        slice::SplitChoices chosen;
+        chosen.presetIndex = slice::kCustomPreset;
+        chosen.customValue = row.value;
+        chosen.customUnit = row.unit;
+        const slice::SlicePlan plan = slice::planSlices(chosen, 0);
         EXPECT_EQ(plan.blocksPerSlice, row.blocks) << row.label;
         EXPECT_EQ(plan.sliceBytes, row.blocks * 2048) << row.label;
         EXPECT_EQ(plan.sliceSizeLabel, row.label);
@@ -73,10 +73,9 @@ TEST(PlanSlices, CountsSlicesAndDecidesWhetherToCut) {
     for (auto row : {Row{4, 3500000, 3, true}, Row{4, 1456128, 1, true}, Row{4, 1456127, 1, false},
                      Row{4, 2 * 1456128, 2, true}, Row{4, 2 * 1456128 + 1, 3, true}, Row{4, 0, 0, false},
                      Row{9, 5368709120LL, 8, true}, Row{10, 3LL << 40, 64424510, true}}) {
-        slice::SlicePlan plan;
-        plan.presetIndex = row.preset;
-        plan.sourceSize = row.size;
-        slice::planSlices(plan);
+        slice::SplitChoices chosen;
+        chosen.presetIndex = row.preset;
+        const slice::SlicePlan plan = slice::planSlices(chosen, row.size);
         EXPECT_EQ(plan.sliceCount, row.count) << row.size;
         EXPECT_EQ(plan.needsSplit, row.needsSplit) << row.size;
     }

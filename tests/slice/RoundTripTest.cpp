@@ -22,20 +22,24 @@ protected:
 };
 
 std::vector<std::int64_t> RoundTrip::splitAndJoin(const std::string& source, int preset, int customMo) {
-    split.defaults.deleteSourceByDefault = true;
-    EXPECT_TRUE(split.prepareSplit(source));
-    split.plan.presetIndex = preset;
-    split.plan.customValue = customMo;
-    split.plan.customUnit = "Mo";
-    split.plan.confirmed = true;
-    split.startSplit(source);
+    slice::SplitChoices chosen;
+    chosen.defaults.deleteSourceByDefault = true;
+    chosen.presetIndex = preset;
+    chosen.customValue = customMo;
+    chosen.customUnit = "Mo";
+    auto opened = split.prepareSplit(source);
+    EXPECT_TRUE(opened);
+    if (!opened)
+        return {};
+    const slice::SlicePlan plan = slice::planSlices(chosen, opened->size);
+    split.startSplit(*opened, chosen);
     EXPECT_EQ(host.lastLine(), "...Ok");
     EXPECT_FALSE(std::filesystem::exists(source));
     std::vector<std::int64_t> sizes;
     const auto set = slice::SliceSet::of(source);
-    for (int n = 1; n <= split.plan.sliceCount; ++n)
+    for (int n = 1; n <= plan.sliceCount; ++n)
         sizes.push_back(static_cast<std::int64_t>(std::filesystem::file_size(set.slicePath(n))));
-    EXPECT_FALSE(std::filesystem::exists(set.slicePath(split.plan.sliceCount + 1)));
+    EXPECT_FALSE(std::filesystem::exists(set.slicePath(plan.sliceCount + 1)));
     join.startJoin(set.scriptPath());
     EXPECT_EQ(host.lastLine(), "...Ok");
     return sizes;
@@ -65,8 +69,8 @@ TEST_F(RoundTrip, SplitThenJoinGivesBackEveryByte) {
 TEST_F(RoundTrip, EventsRunAfterEveryCopyRunNotOnlyBetweenSlices) {
     // Slices of 9 Mo, copied in runs of 8 MiB: two runs for each full slice.
     const std::string source = makeSource("film.avi", 20 * 1048576 + 3);
-    split.plan.customValue = 9;
-    split.plan.customUnit = "Mo";
+    choices.customValue = 9;
+    choices.customUnit = "Mo";
     runSplit(source, slice::kCustomPreset);
     ASSERT_EQ(host.lastLine(), "...Ok");
     EXPECT_GE(host.eventRuns, 5 + 3);

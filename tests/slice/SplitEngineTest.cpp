@@ -14,11 +14,11 @@ using testsupport::writeWholeFile;
 
 TEST_F(EngineTest, FullSplitLogsEveryStepInOrder) {
     const std::string source = makeSource("film.avi", 3500000);
-    split.defaults = {true, false, true, true, true};
-    split.toggles.readmeText = {"Bonjour", "A bientot"};
+    choices.defaults = {true, false, true, true, true};
+    choices.toggles.readmeText = {"Bonjour", "A bientot"};
+    const slice::SourceFacts facts = split.prepareSplit(source)->facts();
     runSplit(source, 4);
 
-    const slice::SourceFacts facts = slice::sourceFacts(split.plan);
     EXPECT_EQ((std::vector<std::string>{facts.nameLine, facts.sizeLine}),
               (std::vector<std::string>{"Fichier: film.avi", "Taille: 3,33 Mo"}));
     EXPECT_EQ(host.lines,
@@ -60,8 +60,8 @@ TEST_F(EngineTest, CompanionsFollowDefaultsInvertedByToggles) {
         TempFolder folder;
         const std::string source = folder / "film.avi";
         writeWholeFile(source, patternBytes(120000));
-        split.defaults = row.defaults;
-        split.toggles = {row.toggleBatch, row.toggleScript, row.toggleRebuilder, row.toggleDelete,
+        choices.defaults = row.defaults;
+        choices.toggles = {row.toggleBatch, row.toggleScript, row.toggleRebuilder, row.toggleDelete,
                          row.readme};
         runSplit(source, 10);
         std::vector<std::string> made;
@@ -76,8 +76,8 @@ TEST_F(EngineTest, CompanionsFollowDefaultsInvertedByToggles) {
 
 TEST_F(EngineTest, StopDiscardsEverySliceAfterTheSliceInHand) {
     const std::string source = makeSource("film.avi", 5 * 51200 - 100);
-    split.defaults.batchByDefault = true;
-    split.toggles.readmeText = {"x"};
+    choices.defaults.batchByDefault = true;
+    choices.toggles.readmeText = {"x"};
     const std::string third = dir / "film.k03: 51200 octet(s)";
     host.onEvents = [&] {
         if (host.lastLine() == third)
@@ -115,10 +115,7 @@ TEST_F(EngineTest, PrepareRefusesBeforeTheDialog) {
                   row.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{row.error});
         EXPECT_TRUE(fresh.lines.empty());
     }
-    ScriptedHost fresh;
-    slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
-    engine.prepareSplit(huge);
-    const slice::SourceFacts facts = slice::sourceFacts(engine.plan);
+    const slice::SourceFacts facts = slice::sourceFacts("huge.bin", std::int64_t{1} << 42);
     EXPECT_EQ((std::vector<std::string>{facts.nameLine, facts.sizeLine}),
               (std::vector<std::string>{"Fichier: huge.bin", "Taille: 4194304,00 Mo"}));
 }
@@ -131,39 +128,38 @@ TEST_F(EngineTest, StartRefusalsWriteNothing) {
     struct Row {
         const char* what;
         std::int64_t size;
-        std::function<void(slice::SplitEngine&)> setUp;
+        std::function<void(slice::SplitChoices&)> setUp;
         std::string box;
         std::vector<std::string> lines;
         std::vector<std::string> files;
     };
     const std::vector<Row> rows = {
-        {"cancelled", 120000, [](slice::SplitEngine& e) { e.plan.confirmed = false; }, "", {}, {"film.avi"}},
         {"too large",
          120000,
-         [](slice::SplitEngine& e) {
-             e.plan.presetIndex = slice::kCustomPreset;
-             e.plan.customValue = 2048;
-             e.plan.customUnit = "Mo";
+         [](slice::SplitChoices& c) {
+             c.presetIndex = slice::kCustomPreset;
+             c.customValue = 2048;
+             c.customUnit = "Mo";
          },
          slice::kCustomSizeTooLarge,
          {},
          {"film.avi"}},
         {"one byte short",
          51199,
-         [](slice::SplitEngine&) {},
+         [](slice::SplitChoices&) {},
          "Pas besoin de couper",
          {header[0], header[1], "Taille du fichier : 51199 octet(s)."},
          {"film.avi"}},
         {"script there",
          120000,
-         [&](slice::SplitEngine&) { writeWholeFile(dir / "film.d", "[Kerf]\r\n"); },
+         [&](slice::SplitChoices&) { writeWholeFile(dir / "film.d", "[Kerf]\r\n"); },
          refusal,
          {header[0], header[1], header[2], "Des tranches existent sûrement déjà.",
           "... Arrêt du processus. "},
          {"film.avi", "film.d"}},
         {"slice 1 there",
          120000,
-         [&](slice::SplitEngine&) { writeWholeFile(dir / "film.k01", "old"); },
+         [&](slice::SplitChoices&) { writeWholeFile(dir / "film.k01", "old"); },
          refusal,
          {header[0], header[1], header[2], "Des tranches existent sûrement déjà.",
           "... Arrêt du processus. "},
@@ -247,8 +243,8 @@ TEST_F(EngineTest, FileErrorEndsTheSplitAndKeepsWhatWasWritten) {
         writeWholeFile(source, patternBytes(3500000));
         ScriptedHost fresh;
         slice::SplitEngine engine(fresh, state, programDir / "kerf.exe");
-        ASSERT_TRUE(engine.prepareSplit(source));
-        engine.plan.confirmed = true;
+        auto opened = engine.prepareSplit(source);
+        ASSERT_TRUE(opened);
         const int descriptors = openDescriptors();
         {
             FileSizeCap cap;
@@ -258,7 +254,7 @@ TEST_F(EngineTest, FileErrorEndsTheSplitAndKeepsWhatWasWritten) {
                 if (fresh.lastLine() == folder / "film.k01: 1456128 octet(s)")
                     cap.set(1000);
             };
-            engine.startSplit(source);
+            engine.startSplit(*opened, {});
         }
         EXPECT_EQ(fresh.errors, std::vector<std::string>{"Disque plein"}) << row.what;
         EXPECT_NE(fresh.lastLine(), "...Ok");

@@ -57,9 +57,10 @@ TEST_F(EngineTest, ASetTheRebuildCouldNotGiveBackIsRefusedBeforeAnythingIsWritte
             writeWholeFile(dir / name, "autre");
         const auto before = snapshot(dir.path());
 
-        runSplit(split, source, 10, [&](slice::SplitEngine& engine) {
-            engine.defaults.deleteSourceByDefault = true;
-            engine.toggles.readmeText = row.withReadme ? std::vector<std::string>{"Bonjour"} : std::vector<std::string>{};
+        runSplit(split, source, 10, [&](slice::SplitChoices& chosen) {
+            chosen.defaults.deleteSourceByDefault = true;
+            if (row.withReadme)
+                chosen.toggles.readmeText = {"Bonjour"};
         });
 
         if (row.error.empty()) {

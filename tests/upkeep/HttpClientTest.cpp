@@ -5,6 +5,7 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "tests/common/FileSizeCap.h"
+#include "tests/common/Watchdog.h"
 #include "tests/common/WholeFile.h"
 #include "upkeep/HttpClient.h"
 
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <zlib.h>
 
 using upkeep::HttpClient;
 using upkeep::HttpError;
@@ -236,19 +238,71 @@ TEST_F(HttpClientTest, RaisesTheDataEventPerChunkAndCancelsOnRequest) {
     EXPECT_FALSE(m_client.busy());
 }
 
-TEST_F(HttpClientTest, RefusesABodyOverTheLimitAnnouncedOrNot) {
+// The gzip form of the text, as a server that compresses unasked sends it.
+std::string gzipped(const std::string& text) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, static_cast<uLong>(text.size())) + 64, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+TEST_F(HttpClientTest, ABodyIsBoundedAndWrittenAsItCameNeverExpanded) {
     const std::string body(3000, 'z');
+    const std::string packed = gzipped(std::string(8 << 20, '\0'));
     TestServer server([&](const std::string& request) {
+        if (request.starts_with("GET /transfer-coded"))
+            return Reply{TestServer::answer(200, "OK", packed, "Transfer-Encoding: gzip\r\n")};
+        if (request.starts_with("GET /content-coded"))
+            return Reply{TestServer::answer(200, "OK", packed, "Content-Encoding: gzip\r\n", false)};
         return Reply{TestServer::answer(200, "OK", body, "", request.starts_with("GET /announced"))};
     });
-    for (const char* path : {"/announced", "/open"}) {
-        HttpRequest request{server.base() + path};
-        request.maxBody = 2048;
+    struct Row {
+        const char* path;
+        std::string phrase; // empty: no failure
+        std::string written;
+    } rows[] = {
+        {"/announced", "document plus long que 2048 octets", ""},
+        {"/open", "document plus long que 2048 octets", ""},
+        {"/transfer-coded", "", packed},
+        {"/content-coded", "", packed},
+    };
+    for (const auto& row : rows) {
+        HttpRequest request{server.base() + row.path};
+        request.maxBody = 100000;
+        if (row.written.empty())
+            request.maxBody = 2048;
         Outcome outcome = fetch(request);
-        ASSERT_TRUE(outcome.error) << path;
-        EXPECT_EQ(outcome.error->statusCode(), 404);
-        EXPECT_LE(outcome.body.size(), 2048u);
+        EXPECT_EQ(outcome.error ? outcome.error->reasonPhrase() : "", row.phrase) << row.path;
+        if (row.phrase.empty())
+            EXPECT_TRUE(outcome.body == row.written) << row.path << ": " << outcome.body.size() << " bytes";
+        else
+            EXPECT_LE(outcome.body.size(), 2048u) << row.path;
     }
+}
+
+TEST_F(HttpClientTest, ATransferThatReceivesNothingForTheStallLimitFails) {
+    const std::string all = TestServer::answer(200, "OK", std::string(20000, 'y'));
+    TestServer server([&](const std::string& request) {
+        if (request.starts_with("GET /silent"))
+            return Reply{"", 0, true};
+        return Reply{all.substr(0, 5000), 0, true};
+    });
+    testsupport::Watchdog watchdog(20);
+    m_client.setStallLimit(std::chrono::milliseconds(300));
+    for (const char* path : {"/silent", "/stalled"}) {
+        Outcome outcome = fetch({server.base() + path});
+        ASSERT_TRUE(outcome.error) << path;
+        EXPECT_EQ(outcome.error->what(), std::string("Failed : 404 Connection timed out (Error #110)")) << path;
+        EXPECT_FALSE(m_client.busy());
+    }
+    EXPECT_EQ(m_client.receivedCount(), 5000 - static_cast<std::int64_t>(all.size() - 20000));
 }
 
 TEST_F(HttpClientTest, AFailedWriteToTheTargetPassesThrough) {

@@ -1,9 +1,12 @@
 #include "upkeep/UpdateConfig.h"
 #include "platform/FileError.h"
+#include "tests/common/Watchdog.h"
 #include "upkeep/crypto/Sha256.h"
 
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace upkeep;
@@ -15,6 +18,7 @@ protected:
     void write(const std::string& name, const std::string& text) { std::ofstream(folder() + name) << text; }
     std::string folder() const { return m_dir.path().toStdString() + "/"; }
     QTemporaryDir m_dir;
+    QTemporaryDir m_elsewhere;
 };
 
 TEST_F(ConfigTest, SettingsFileIsNamedAfterTheProgram) {
@@ -108,13 +112,56 @@ TEST_F(ConfigTest, AHugeServerCountIsCutToWhatTheListShows) {
     EXPECT_EQ(loadServerList(folder()).cutFrom, 0);
 }
 
-TEST_F(ConfigTest, AServerListTooLargeToReadIsReported) {
-    write("server.ini", "[Server]\nNb_Serv=1\nServ1=http://a\n;" + std::string(1 << 20, ' ') + "\n");
-    try {
-        loadServerList(folder());
-        ADD_FAILURE();
-    } catch (const platform::UserError& e) {
-        EXPECT_EQ(std::string(e.what()), "Le fichier server.ini dépasse 1 Mo : il n'est pas lu.");
+// The settings and the server list may live elsewhere behind a link (a packaged
+// install keeps them under /etc), but only a regular file of bounded size is read:
+// anything else is an error naming the file, never an empty file.
+TEST_F(ConfigTest, OwnFilesAreReadThroughLinksAndRefusedWhenNotRegularOrTooLarge) {
+    const std::string elsewhere = m_elsewhere.path().toStdString() + "/";
+    std::ofstream(elsewhere + "upkeep.INI") << "[Options]\r\nCle_Publique=MCow\r\n";
+    std::ofstream(elsewhere + "server.ini") << "[Server]\r\nNb_Serv=1\r\nServ1=http://a\r\n";
+    std::ofstream(elsewhere + "big") << "[Server]\nNb_Serv=1\n;" << std::string(1 << 20, ' ') << "\n";
+    std::ofstream(elsewhere + "plain") << "x";
+    ASSERT_EQ(::mkfifo((elsewhere + "fifo").c_str(), 0644), 0);
+    testsupport::Watchdog watchdog(20);
+    struct Row {
+        const char* what;
+        std::string target; // what each file is a link to
+        std::string settingsError, serversError;
+    };
+    const auto tooLarge = [&](const char* name) {
+        return "Le fichier " + folder() + name + " dépasse 1 Mo : il n'est pas lu.";
+    };
+    const auto notRegular = [&](const char* name, const char* kind) {
+        return "Refusé : " + folder() + name + " n'est pas un fichier ordinaire (" + kind + ")";
+    };
+    const auto unreadable = [&](const char* name) {
+        return "Impossible de lire le fichier " + folder() + name + " : Nom de fichier incorrect";
+    };
+    const Row rows[] = {
+        {"a link to a regular file", "", "", ""},
+        {"over the bound", elsewhere + "big", tooLarge("upkeep.INI"), tooLarge("server.ini")},
+        {"a pipe", elsewhere + "fifo", notRegular("upkeep.INI", "tube nommé"), notRegular("server.ini", "tube nommé")},
+        {"a device", "/dev/zero", notRegular("upkeep.INI", "périphérique"), notRegular("server.ini", "périphérique")},
+        {"a folder", elsewhere, notRegular("upkeep.INI", "dossier"), notRegular("server.ini", "dossier")},
+        {"unreadable", elsewhere + "plain/x", unreadable("upkeep.INI"), unreadable("server.ini")},
+    };
+    for (const auto& row : rows) {
+        for (const char* name : {"upkeep.INI", "server.ini"}) {
+            std::filesystem::remove(folder() + name);
+            std::filesystem::create_symlink(row.target.empty() ? elsewhere + name : row.target, folder() + name);
+        }
+        try {
+            EXPECT_EQ(loadSettings(folder(), "upkeep.exe").publicKey, "MCow") << row.what;
+            EXPECT_EQ(row.settingsError, "") << row.what;
+        } catch (const platform::UserError& e) {
+            EXPECT_EQ(e.what(), row.settingsError) << row.what;
+        }
+        try {
+            EXPECT_EQ(loadServerList(folder()).servers.size(), 1u) << row.what;
+            EXPECT_EQ(row.serversError, "") << row.what;
+        } catch (const platform::UserError& e) {
+            EXPECT_EQ(e.what(), row.serversError) << row.what;
+        }
     }
 }
 

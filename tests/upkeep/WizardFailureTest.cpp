@@ -16,7 +16,7 @@ TEST_F(Wizard, FailedVersionCheckShowsTheAnswerAndQuitRemovesAnOldSetup) {
         const char* path;
         const char* memo;
     } rows[] = {{"/missing", "Failed : 404 Not Found"},
-                {"/huge", "Failed : 404 document larger than 1048576 bytes"}};
+                {"/huge", "Failed : 404 document plus long que 1048576 octets"}};
     for (const auto& row : rows) {
         Publisher publisher;
         publisher.start();

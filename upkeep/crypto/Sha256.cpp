@@ -1,12 +1,10 @@
 #include "Sha256.h"
 
-#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Text.h"
 
 #include <cctype>
 #include <openssl/evp.h>
-#include <vector>
 
 namespace upkeep {
 
@@ -44,15 +42,6 @@ std::string Sha256::finishHex() {
         hex += digits[digest[i] & 0xf];
     }
     return hex;
-}
-
-std::string sha256OfFile(const std::string& path) {
-    platform::File file = platform::File::openRead(path);
-    Sha256 hash;
-    std::vector<char> buffer(1 << 16);
-    while (std::size_t got = file.read(buffer.data(), buffer.size()))
-        hash.update(buffer.data(), got);
-    return hash.finishHex();
 }
 
 bool sameDigest(const std::string& a, const std::string& b) {

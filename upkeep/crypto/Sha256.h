@@ -24,9 +24,6 @@ private:
     std::unique_ptr<evp_md_ctx_st, Free> m_context;
 };
 
-// Digest of a whole file; throws platform::FileError.
-std::string sha256OfFile(const std::string& path);
-
 // Case-insensitive comparison of two hex digests, blanks around them ignored.
 bool sameDigest(const std::string& a, const std::string& b);
 

@@ -30,17 +30,13 @@ void keep(QWidget& window, const QString& name) {
 
 TEST(Screenshots, SplitOptionsDialog) {
     kerftest::app();
-    slice::SlicePlan plan;
-    plan.sourceSize = 3500000;
-    slice::CompanionToggles toggles;
     kerf::OptionState options;
     options.defaults.batchByDefault = true;
     options.defaults.copyRebuilderByDefault = true;
-    kerf::SplitOptionsDialog form(plan, toggles, options);
+    kerf::SplitOptionsDialog form(options);
     form.setProgramFolder("/nonexistent/");
+    form.showSource(slice::sourceFacts("vacances-2026.zip", 3500000));
     form.show();
-    kerftest::control<QLabel>(form, "fileLabel")->setText("Fichier: vacances-2026.zip");
-    kerftest::control<QLabel>(form, "sizeLabel")->setText("Taille: 3,33 Mo");
     keep(form, "SplitOptionsDialog-1");
     kerftest::control<QTabWidget>(form, "pages")->setCurrentIndex(1);
     kerftest::control<QPlainTextEdit>(form, "readmeEdit")

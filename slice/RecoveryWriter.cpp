@@ -1,0 +1,216 @@
+#include "RecoveryWriter.h"
+
+#include "Gf16.h"
+#include "platform/FileError.h"
+
+#include <algorithm>
+
+namespace slice {
+
+namespace {
+
+// How far the caller may write ahead of the sums: the bytes must still be in
+// the page cache when they are read again.
+constexpr std::int64_t kMaxPendingBytes = 512 * 1024 * 1024;
+constexpr std::size_t kReadBytes = 1024 * 1024;
+constexpr int kReadPastEnd = 100;
+const char* const kCreator = "Kerf";
+
+std::int64_t blocksOf(std::int64_t size, std::int64_t blockSize) { return (size + blockSize - 1) / blockSize; }
+
+int recoveryBlocks(const RecoveryShape& shape) { return shape.volumes * shape.blocksPerVolume; }
+
+} // namespace
+
+CoveredFile coveredFile(const std::string& name, const platform::File& from, std::int64_t offset, std::int64_t size) {
+    std::string first(static_cast<std::size_t>(std::min<std::int64_t>(size, packets::kFirstBytes)), '\0');
+    for (std::size_t got = 0; got < first.size();) {
+        const std::size_t n = from.readAt(first.data() + got, first.size() - got, offset + static_cast<std::int64_t>(got));
+        if (n == 0)
+            throw platform::FileError(kReadPastEnd, from.path());
+        got += n;
+    }
+    return {name, size, md5Of(first.data(), first.size())};
+}
+
+struct RecoveryWriter::Covered {
+    CoveredFile given;
+    Md5Digest id{};
+    std::int64_t firstBlock = 0;
+    packets::FileDescription description;
+    packets::FileChecksums checksums;
+    bool firstBytesMatch = true;
+};
+
+RecoveryWriter::RecoveryWriter(std::vector<CoveredFile> files, RecoveryShape shape, unsigned threads)
+    : m_shape(shape), m_pool(threads),
+      m_mixer(static_cast<std::size_t>(recoveryBlocks(shape)), shape.blockSize, m_pool.size()) {
+    for (CoveredFile& file : files) {
+        Covered covered;
+        covered.id = packets::fileIdOf(file.md5First16k, static_cast<std::uint64_t>(file.size), file.name);
+        covered.given = std::move(file);
+        m_files.push_back(std::move(covered));
+    }
+    std::vector<std::size_t> order(m_files.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return packets::idBefore(m_files[a].id, m_files[b].id); });
+    std::vector<Covered> sorted;
+    m_placeOf.resize(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        m_placeOf[order[place]] = place;
+        sorted.push_back(std::move(m_files[order[place]]));
+    }
+    m_files = std::move(sorted);
+    std::int64_t block = 0;
+    for (Covered& file : m_files) {
+        file.firstBlock = block;
+        block += blocksOf(file.given.size, shape.blockSize);
+    }
+}
+
+RecoveryWriter::~RecoveryWriter() = default;
+
+void RecoveryWriter::add(std::size_t index, std::shared_ptr<const platform::File> reader, std::int64_t offset) {
+    Covered& file = m_files.at(m_placeOf.at(index));
+    const std::int64_t size = file.given.size;
+    {
+        std::unique_lock lock(m_mutex);
+        m_progress.wait(lock, [&] { return m_pendingBytes == 0 || m_pendingBytes + size <= kMaxPendingBytes; });
+        m_pendingBytes += size;
+    }
+    m_pool.post([this, &file, reader, offset] {
+        hash(file, *reader, offset);
+        finished(0);
+    });
+    const std::int64_t blocks = blocksOf(size, m_shape.blockSize);
+    for (std::int64_t b = 0; b < blocks; ++b) {
+        auto source = std::make_shared<BlockMixer::Source>();
+        source->file = reader;
+        source->offset = offset + b * m_shape.blockSize;
+        source->length = std::min(m_shape.blockSize, size - b * m_shape.blockSize);
+        const std::uint16_t constant = gf16::inputConstant(static_cast<int>(file.firstBlock + b));
+        for (int r = 0; r < recoveryBlocks(m_shape); ++r)
+            source->factors.push_back(gf16::power(constant, static_cast<std::uint32_t>(r)));
+        m_mixer.add(m_pool, source);
+    }
+    // The bytes count as done once the jobs queued so far have run.
+    m_pool.post([this, size] { finished(size); });
+}
+
+void RecoveryWriter::finished(std::int64_t bytes) {
+    if (bytes == 0)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pendingBytes -= bytes;
+    }
+    m_progress.notify_all();
+}
+
+void RecoveryWriter::hash(Covered& file, const platform::File& reader, std::int64_t offset) {
+    const std::int64_t size = file.given.size;
+    const std::int64_t blockSize = m_shape.blockSize;
+    std::unique_ptr<char[]> buffer(new char[kReadBytes]);
+    Md5 whole, first, block;
+    std::uint32_t crc = crc32Of(0, nullptr, 0);
+    std::int64_t inBlock = 0;
+    const bool oneBlock = size <= blockSize;
+    auto endBlock = [&] {
+        if (oneBlock)
+            whole = Md5(block);
+        block.updateZeros(static_cast<std::size_t>(blockSize - inBlock));
+        crc = crc32OfZeros(crc, static_cast<std::size_t>(blockSize - inBlock));
+        file.checksums.blocks.push_back({block.digest(), crc});
+        block = Md5();
+        crc = crc32Of(0, nullptr, 0);
+        inBlock = 0;
+    };
+    for (std::int64_t done = 0; done < size;) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(
+            {size - done, static_cast<std::int64_t>(kReadBytes), blockSize - inBlock}));
+        const std::size_t got = reader.readAt(buffer.get(), want, offset + done);
+        if (got == 0)
+            throw platform::FileError(kReadPastEnd, reader.path());
+        if (done < static_cast<std::int64_t>(packets::kFirstBytes))
+            first.update(buffer.get(),
+                         std::min<std::size_t>(got, packets::kFirstBytes - static_cast<std::size_t>(done)));
+        if (!oneBlock)
+            whole.update(buffer.get(), got);
+        block.update(buffer.get(), got);
+        crc = crc32Of(crc, buffer.get(), got);
+        done += static_cast<std::int64_t>(got);
+        inBlock += static_cast<std::int64_t>(got);
+        if (inBlock == blockSize || done == size)
+            endBlock();
+    }
+    file.firstBytesMatch = first.digest() == file.given.md5First16k;
+    file.description = {file.id, whole.digest(), file.given.md5First16k, static_cast<std::uint64_t>(size),
+                        file.given.name};
+    file.checksums.fileId = file.id;
+}
+
+std::string RecoveryWriter::indexName(const std::string& baseName) { return baseName + ".par2"; }
+
+std::string RecoveryWriter::volumeName(const std::string& baseName, const RecoveryShape& shape, int volume) {
+    return baseName + ".vol" + std::to_string(volume * shape.blocksPerVolume) + "+" +
+           std::to_string(shape.blocksPerVolume) + ".par2";
+}
+
+std::vector<std::string> RecoveryWriter::write(const std::string& directory, const std::string& baseName) {
+    m_pool.wait();
+    for (const Covered& file : m_files)
+        if (!file.firstBytesMatch)
+            throw platform::UserError("Le fichier " + file.given.name +
+                                      " a changé pendant son écriture : fichiers de secours non créés.");
+    packets::Main main;
+    main.blockSize = static_cast<std::uint64_t>(m_shape.blockSize);
+    for (const Covered& file : m_files)
+        main.fileIds.push_back(file.id);
+    const std::string mainBody = packets::mainBody(main);
+    const Md5Digest setId = md5Of(mainBody.data(), mainBody.size());
+    std::string critical = packets::packet(setId, packets::kMainType, mainBody);
+    for (const Covered& file : m_files)
+        critical += packets::packet(setId, packets::kFileType, packets::fileBody(file.description));
+    for (const Covered& file : m_files)
+        critical += packets::packet(setId, packets::kChecksumType, packets::checksumBody(file.checksums));
+    critical += packets::packet(setId, packets::kCreatorType, kCreator);
+
+    // Each recovery packet's header carries the MD5 of its data: taken on every core.
+    const auto count = static_cast<std::size_t>(recoveryBlocks(m_shape));
+    std::vector<std::string> headers(count);
+    m_pool.forEach(count, [&](std::size_t r) {
+        std::string exponent(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            exponent[static_cast<std::size_t>(i)] = static_cast<char>((r >> (8 * i)) & 0xFF);
+        Md5 md5 = packets::packetMd5Start(setId, packets::kRecoveryType);
+        md5.update(exponent.data(), 4);
+        md5.update(m_mixer.output(r), static_cast<std::size_t>(m_shape.blockSize));
+        headers[r] = packets::header(packets::kHeaderBytes + 4 + static_cast<std::uint64_t>(m_shape.blockSize),
+                                     md5.digest(), setId, packets::kRecoveryType) +
+                     exponent;
+    });
+
+    std::vector<std::string> written;
+    const std::string indexPath = directory + indexName(baseName);
+    platform::File index = platform::File::create(indexPath);
+    index.writeAll(critical);
+    index.close();
+    written.push_back(indexPath);
+    for (int v = 0; v < m_shape.volumes; ++v) {
+        const std::string path = directory + volumeName(baseName, m_shape, v);
+        platform::File volume = platform::File::create(path);
+        for (int b = 0; b < m_shape.blocksPerVolume; ++b) {
+            const auto r = static_cast<std::size_t>(v * m_shape.blocksPerVolume + b);
+            volume.writeAll(headers[r]);
+            volume.writeAll(m_mixer.output(r), static_cast<std::size_t>(m_shape.blockSize));
+        }
+        volume.writeAll(critical);
+        volume.close();
+        written.push_back(path);
+    }
+    return written;
+}
+
+} // namespace slice
