@@ -1,7 +1,5 @@
 #include "Dock.h"
 
-#include "Toolbar.h"
-
 #include <QHBoxLayout>
 
 namespace kerf {
@@ -29,7 +27,7 @@ QRect Dock::catchArea() const {
     return area;
 }
 
-void Dock::hold(Toolbar* toolbar) {
+void Dock::hold(QWidget* toolbar) {
     m_toolbar = toolbar;
     m_layout->addWidget(toolbar);
     setFixedHeight(toolbar->sizeHint().height() + 2 * kPadding);

@@ -6,8 +6,6 @@ class QHBoxLayout;
 
 namespace kerf {
 
-class Toolbar;
-
 // A strip along one edge of a window that holds at most one toolbar; it takes
 // the toolbar's height while it holds it and shrinks to nothing when empty.
 class Dock : public QWidget {
@@ -18,7 +16,6 @@ public:
     Dock(Edge edge, QWidget* parent);
 
     Edge edge() const { return m_edge; }
-    Toolbar* toolbar() const { return m_toolbar; }
 
     // Where a dragged toolbar lands in this dock, in global coordinates: the
     // strip itself, grown toward the window's inside so an empty dock is a target too.
@@ -26,12 +23,12 @@ public:
 
 private:
     friend class Toolbar;
-    void hold(Toolbar* toolbar);
+    void hold(QWidget* toolbar);
     void release();
 
     Edge m_edge;
     QHBoxLayout* m_layout;
-    Toolbar* m_toolbar = nullptr;
+    QWidget* m_toolbar = nullptr;
 };
 
 } // namespace kerf

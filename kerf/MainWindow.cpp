@@ -54,10 +54,14 @@ MainWindow::MainWindow(OptionState& options, const QStringList& arguments, std::
                                                    m_engineState, m_dialogs, *m_stopAndClose});
     m_drops = std::make_unique<DropHandler>(*this, m_options, *m_commands);
     m_startUp =
-        std::make_unique<StartUp>(*this, arguments, m_options, m_dialogs, *m_commands, *m_stopAndClose);
+        std::make_unique<StartUp>(*this, m_programPath, arguments, m_options, m_dialogs, *m_commands, *m_stopAndClose);
 
     buildToolbar();
     buildMenus();
+    if (!platform::fileExists(m_programFolder + "upkeep.exe"))
+        setUpdateAvailable(false);
+    if (!platform::fileExists(m_programFolder + "kerf.hlp"))
+        setHelpFileAvailable(false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     loadSettings();
 

@@ -2,7 +2,6 @@
 
 #include "Commands.h"
 #include "Dialogs.h"
-#include "MainWindow.h"
 #include "OptionState.h"
 #include "OptionsDialog.h"
 #include "ScriptPath.h"
@@ -15,12 +14,13 @@
 
 #include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 namespace kerf {
 
-StartUp::StartUp(MainWindow& window, const QStringList& arguments, OptionState& options,
+StartUp::StartUp(QWidget& window, std::string programPath, const QStringList& arguments, OptionState& options,
                  const Dialogs& dialogs, Commands& commands, const StopAndClose& stopAndClose)
-    : m_window(window), m_options(options), m_dialogs(dialogs), m_commands(commands),
+    : m_window(window), m_programPath(std::move(programPath)), m_options(options), m_dialogs(dialogs), m_commands(commands),
       m_stopAndClose(stopAndClose),
       m_startFile(arguments.isEmpty() ? std::string() : widgets::localPath(arguments.last())) {
     m_window.installEventFilter(this);
@@ -57,16 +57,11 @@ void StartUp::run() {
 }
 
 void StartUp::hideMissingCompanions() {
-    const std::string& folder = m_window.programFolder();
-    if (!platform::fileExists(folder + "KerfLite.exe")) {
+    if (!platform::fileExists(platform::directoryOf(m_programPath) + "KerfLite.exe")) {
         m_dialogs.options->setRebuilderAvailable(false);
         m_options.defaults.copyRebuilderByDefault = false;
         m_dialogs.splitOptions->setRebuilderAvailable(false);
     }
-    if (!platform::fileExists(folder + "upkeep.exe"))
-        m_window.setUpdateAvailable(false);
-    if (!platform::fileExists(folder + "kerf.hlp"))
-        m_window.setHelpFileAvailable(false);
 }
 
 void StartUp::openStartFile() {
@@ -78,7 +73,7 @@ void StartUp::openStartFile() {
             m_showTips = false;
         m_commands.joinScript(m_startFile);
     } else if (platform::fileExists(m_startFile)) {
-        if (!platform::equalsNoCase(m_startFile, platform::absolutePath(m_window.programPath())))
+        if (!platform::equalsNoCase(m_startFile, platform::absolutePath(m_programPath)))
             m_showTips = false;
         m_commands.splitFile(m_startFile);
     }

@@ -3,13 +3,14 @@
 #include <QObject>
 #include <QStringList>
 
+class QWidget;
+
 #include <string>
 
 namespace kerf {
 
 class Commands;
 struct Dialogs;
-class MainWindow;
 struct OptionState;
 class StopAndClose;
 
@@ -18,8 +19,10 @@ class StopAndClose;
 // split, and the tips of the day show.
 class StartUp : public QObject {
 public:
-    // arguments: the command line without the program; its last one is the start file.
-    StartUp(MainWindow& window, const QStringList& arguments, OptionState& options, const Dialogs& dialogs,
+    // window: watched for its first showing; programPath: where the program and
+    // its companions live; arguments: the command line without the program, its
+    // last one the start file.
+    StartUp(QWidget& window, std::string programPath, const QStringList& arguments, OptionState& options, const Dialogs& dialogs,
             Commands& commands, const StopAndClose& stopAndClose);
 
     const std::string& startFile() const { return m_startFile; }
@@ -37,7 +40,8 @@ private:
     void hideMissingCompanions();
     void openStartFile();
 
-    MainWindow& m_window;
+    QWidget& m_window;
+    std::string m_programPath;
     OptionState& m_options;
     const Dialogs& m_dialogs;
     Commands& m_commands;

@@ -2,7 +2,6 @@
 
 #include "Entry.h"
 #include "FileError.h"
-#include "Folder.h"
 
 #include <cerrno>
 #include <algorithm>
@@ -57,9 +56,8 @@ int openRegular(const std::string& path, int flags) { return openRegular(AT_FDCW
 
 } // namespace
 
-File File::openIn(const Folder& folder, const std::string& name, int flags) {
-    std::string shown = folder.pathOf(name);
-    const int fd = openRegular(folder.descriptor(), name.c_str(), shown, flags);
+File File::openIn(int folder, const char* name, std::string shown, int flags) {
+    const int fd = openRegular(folder, name, shown, flags);
     return File(fd, std::move(shown));
 }
 

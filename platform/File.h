@@ -6,8 +6,6 @@
 
 namespace platform {
 
-class Folder;
-
 // An open file, closed when it goes out of scope. Every failure throws FileError.
 // Only regular files are opened, and never through a symbolic link: anything
 // else at the path is refused with a FileError naming it.
@@ -65,7 +63,8 @@ public:
 
 private:
     friend class Folder;
-    static File openIn(const Folder& folder, const std::string& name, int flags);
+    // name under the open folder; shown is what messages call it.
+    static File openIn(int folder, const char* name, std::string shown, int flags);
     File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
 

@@ -83,10 +83,12 @@ std::vector<std::string> Folder::names() const {
     return namesInOpened(::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-File Folder::openRead(const std::string& name) const { return File::openIn(*this, checkedName(name), O_RDONLY); }
+File Folder::openRead(const std::string& name) const {
+    return File::openIn(m_fd, checkedName(name), pathOf(name), O_RDONLY);
+}
 
 File Folder::createNew(const std::string& name) const {
-    return File::openIn(*this, checkedName(name), O_WRONLY | O_CREAT | O_EXCL);
+    return File::openIn(m_fd, checkedName(name), pathOf(name), O_WRONLY | O_CREAT | O_EXCL);
 }
 
 void Folder::rename(const std::string& from, const std::string& to) const {

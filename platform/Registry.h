@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include "RegistryValue.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,18 +10,6 @@ namespace platform {
 
 // The six predefined roots, numbered as the programs select them.
 enum class RegistryRoot { ClassesRoot = 1, LocalMachine, CurrentUser, Users, CurrentConfig, DynData };
-
-enum class RegistryType { String, Number };
-
-struct RegistryValue {
-    RegistryType type = RegistryType::String;
-    std::string text;
-    std::uint32_t number = 0;
-
-    static RegistryValue string(std::string text) { return {RegistryType::String, std::move(text), 0}; }
-    static RegistryValue dword(std::uint32_t number) { return {RegistryType::Number, {}, number}; }
-    bool operator==(const RegistryValue&) const = default;
-};
 
 // An emulated registry root: keys holding typed values, the empty value name
 // standing for the key's default value, key and value names matched without

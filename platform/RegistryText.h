@@ -4,7 +4,7 @@
 // kept line by line so that a rewrite touches only what changed.
 
 #include "Paths.h"
-#include "Registry.h"
+#include "RegistryValue.h"
 
 #include <algorithm>
 #include <cstddef>

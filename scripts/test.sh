@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Checks the include layers, installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test, the layer check among
+# them (it reads what the compiler read during the build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/check-layers.sh
 bash scripts/install-deps.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
