@@ -1,5 +1,6 @@
 #include "OptionsDialog.h"
 
+#include "Guarded.h"
 #include "Icons.h"
 #include "desktop/Settings.h"
 #include "desktop/ShellIntegration.h"
@@ -182,6 +183,7 @@ void OptionsDialog::onOk() {
     // A failure before the close was asked keeps the dialog open for a correction.
     if (closeAsked)
         accept();
+    showStoreNotices(parentWidget());
 }
 
 void OptionsDialog::setRebuilderAvailable(bool available) {

@@ -1,18 +1,19 @@
 #include "TextLines.h"
 
 #include "platform/File.h"
+#include "platform/FileError.h"
+#include "platform/OwnFile.h"
 #include "platform/Text.h"
+
+#include <cerrno>
 
 namespace kerf {
 
 std::vector<std::string> readTextLines(const std::string& path) {
-    platform::File in = platform::File::openRead(path);
-    std::string raw;
-    char buffer[4096];
-    while (const std::size_t got = in.read(buffer, sizeof buffer))
-        raw.append(buffer, got);
-    in.close();
-    const std::string text = platform::foreignToUtf8(raw);
+    const std::optional<std::string> raw = platform::readOwnFile(path, kMaxTextBytes);
+    if (!raw)
+        platform::throwFileError(ENOENT, path);
+    const std::string text = platform::foreignToUtf8(*raw);
 
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -1,5 +1,6 @@
 #include "TipsDialog.h"
 
+#include "Guarded.h"
 #include "kerf/desktop/Settings.h"
 #include "platform/FileError.h"
 #include "widgets/MessageBoxes.h"
@@ -123,6 +124,7 @@ void TipsDialog::onClose() {
         return;
     }
     accept();
+    showStoreNotices(parentWidget());
 }
 
 void TipsDialog::keyPressEvent(QKeyEvent* event) {

@@ -1,5 +1,6 @@
 #include "Console.h"
 
+#include "platform/FileError.h"
 #include "platform/Text.h"
 
 #include <iostream>
@@ -43,7 +44,14 @@ void Console::prompt(const std::string& text) { std::cout << platform::visibleTe
 std::string Console::readLine() {
     std::cout.flush();
     std::string text;
-    if (std::getline(std::cin, text))
+    for (int c = std::cin.get(); c != std::char_traits<char>::eof(); c = std::cin.get()) {
+        if (c == '\n')
+            return text;
+        if (text.size() == kMaxLine)
+            throw platform::UserError("Ligne refusée : elle dépasse " + std::to_string(kMaxLine) + " octets.");
+        text += static_cast<char>(c);
+    }
+    if (!text.empty())
         return text;
     // Ctrl-D leaves the cursor after the prompt; what follows belongs on a line of its own.
     if (::isatty(STDIN_FILENO) == 1)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace kerflite {
@@ -20,7 +21,11 @@ public:
     void line(const std::string& text = {});
     // Text left on the line and shown at once, the answer following it.
     void prompt(const std::string& text);
+    // A line is a path at most: reading stops past this many bytes.
+    static constexpr std::size_t kMaxLine = 4096;
+
     // One line as typed, without its line end; the end of input reads as an empty line.
+    // A longer line than kMaxLine throws platform::UserError, read no further.
     std::string readLine();
 
 private:

@@ -3,6 +3,7 @@
 #include "RegistryText.h"
 
 #include "FileError.h"
+#include "OwnFile.h"
 #include "Paths.h"
 #include "WholeFile.h"
 #include "XdgFolders.h"
@@ -39,7 +40,8 @@ class RootLock {
 public:
     RootLock(const std::string& file, bool exclusive) {
         const std::string lockFile = file + ".lock";
-        m_fd = ::open(lockFile.c_str(), exclusive ? O_RDWR | O_CREAT | O_CLOEXEC : O_RDONLY | O_CLOEXEC, 0644);
+        const int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+        m_fd = ::open(lockFile.c_str(), exclusive ? O_RDWR | O_CREAT | flags : O_RDONLY | flags, 0644);
         if (m_fd < 0 && exclusive)
             throwFileError(errno, lockFile);
         if (m_fd < 0)
@@ -72,24 +74,16 @@ RootText freshRoot(const std::string& file) {
     return RootText::parse("; Kerf registry root " + file.substr(file.rfind('/') + 1) + '\n');
 }
 
-std::optional<RootText> load(const std::string& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? std::optional<RootText>(freshRoot(file)) : std::nullopt;
-    std::string text;
-    char buffer[8192];
-    ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) != 0) {
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
+// The root as stored. One that is no regular file, is over the bound, holds NUL
+// bytes or cannot be read is unusable: it reads as empty and the next write sets
+// it aside, so its bytes are never lost and never make the program hang or fail.
+RootText load(const std::string& file) {
+    try {
+        std::optional<std::string> text = readOwnFile(file, Registry::kMaxBytes);
+        return text ? RootText::parse(*text) : freshRoot(file);
+    } catch (const FileError&) {
+        return RootText::unusable();
     }
-    ::close(fd);
-    return RootText::parse(text);
 }
 
 bool makeFolders(const std::string& folder) {
@@ -117,10 +111,9 @@ std::string setAside(const std::string& file) {
     return {};
 }
 
-std::optional<Key> readRoot(const std::string& file) {
+Key readRoot(const std::string& file) {
     RootLock lock(file, false);
-    auto root = load(file);
-    return root ? std::optional<Key>(std::move(root->tree)) : std::nullopt;
+    return std::move(load(file).tree);
 }
 
 } // namespace
@@ -132,8 +125,8 @@ std::string registryFolder() {
 Registry::Registry(RegistryRoot root) : m_file(registryFolder() + "/" + rootFileName(root) + ".txt") {}
 
 std::optional<RegistryValue> Registry::value(const std::string& keyPath, const std::string& name) const {
-    auto root = readRoot(m_file);
-    Key* key = root ? root->find(components(keyPath)) : nullptr;
+    Key root = readRoot(m_file);
+    Key* key = root.find(components(keyPath));
     if (!key)
         return std::nullopt;
     for (const auto& stored : key->values)
@@ -143,14 +136,14 @@ std::optional<RegistryValue> Registry::value(const std::string& keyPath, const s
 }
 
 bool Registry::keyExists(const std::string& keyPath) const {
-    auto root = readRoot(m_file);
-    return root && root->find(components(keyPath));
+    Key root = readRoot(m_file);
+    return root.find(components(keyPath)) != nullptr;
 }
 
 std::vector<std::string> Registry::subkeyNames(const std::string& keyPath) const {
     std::vector<std::string> names;
-    auto root = readRoot(m_file);
-    if (Key* key = root ? root->find(components(keyPath)) : nullptr)
+    Key root = readRoot(m_file);
+    if (Key* key = root.find(components(keyPath)))
         for (const auto& sub : key->subkeys)
             names.push_back(sub.name);
     return names;
@@ -158,9 +151,9 @@ std::vector<std::string> Registry::subkeyNames(const std::string& keyPath) const
 
 std::vector<std::string> Registry::valueNames(const std::string& keyPath) const {
     std::vector<std::string> names;
-    auto root = readRoot(m_file);
-    if (Key* key = root ? root->find(components(keyPath)) : nullptr)
-            for (const auto& entry : key->values)
+    Key root = readRoot(m_file);
+    if (Key* key = root.find(components(keyPath)))
+        for (const auto& entry : key->values)
             names.push_back(entry.name);
     return names;
 }
@@ -172,30 +165,28 @@ void Registry::setValue(const std::string& keyPath, const std::string& name, con
     if (path.empty() || !makeFolders(m_file.substr(0, m_file.rfind('/'))))
         throw keyNotCreated;
     std::optional<RootLock> lock;
-    std::optional<RootText> root;
     try {
         lock.emplace(m_file, true);
-        root = load(m_file);
     } catch (const FileError&) {
-    }
-    if (!root)
         throw keyNotCreated;
+    }
+    RootText root = load(m_file);
     std::string aside;
-    if (root->unparseable) {
+    if (root.unparseable) {
         aside = setAside(m_file);
         if (aside.empty())
             throw keyNotCreated;
         root = freshRoot(m_file);
     }
     std::size_t known = 0;
-    for (Key* k = &root->tree; known < path.size() && (k = k->child(path[known])); ++known) {
+    for (Key* k = &root.tree; known < path.size() && (k = k->child(path[known])); ++known) {
     }
-    Key& key = root->tree.make(path);
+    Key& key = root.tree.make(path);
     // Each key the write makes gets its own header line, as a key once made
     // stays, even empty, until it is erased.
     std::vector<std::string> added;
     std::string storedPath;
-    Key* walk = &root->tree;
+    Key* walk = &root.tree;
     for (std::size_t i = 0; i < path.size(); ++i) {
         walk = walk->child(path[i]);
         storedPath += (i == 0 ? "" : "\\") + walk->name;
@@ -207,17 +198,17 @@ void Registry::setValue(const std::string& keyPath, const std::string& name, con
     // A value keeps the name it was first written with.
     const std::string line = valueLine(it != key.values.end() ? it->name : name, value);
     if (it != key.values.end()) {
-        root->replace(it->line, line);
+        root.replace(it->line, line);
     } else if (!key.headers.empty()) {
-        root->insert((key.values.empty() ? key.headers.front() : key.values.back().line) + 1, {line});
+        root.insert((key.values.empty() ? key.headers.front() : key.values.back().line) + 1, {line});
     } else {
         if (added.empty())
             added.push_back(headerLine(storedPath));
         added.push_back(line);
-        root->insert(root->lines.size(), added);
+        root.insert(root.lines.size(), added);
     }
     try {
-        replaceWholeFile(m_file, root->text());
+        replaceWholeFile(m_file, root.text());
     } catch (const FileError&) {
         if (!aside.empty())
             ::unlink(aside.c_str());
@@ -226,9 +217,13 @@ void Registry::setValue(const std::string& keyPath, const std::string& name, con
         throw UserError("Echec à la définition des données pour '" + name + "'");
     }
     m_setAside = aside;
-    if (!aside.empty())
-        throw UserError("Le fichier " + m_file + " était illisible : il est conservé sous le nom " + aside +
-                        " et un nouveau fichier le remplace.");
+}
+
+std::string Registry::setAsideNotice() const {
+    if (m_setAside.empty())
+        return {};
+    return "Le fichier " + m_file + " était illisible : il est conservé sous le nom " + m_setAside +
+           " et un nouveau fichier le remplace.";
 }
 
 bool Registry::eraseKey(const std::string& keyPath) {
@@ -238,17 +233,15 @@ bool Registry::eraseKey(const std::string& keyPath) {
     std::string last = path.back();
     path.pop_back();
     RootLock lock(m_file, true);
-    auto root = load(m_file);
-    Key* parent = root ? root->tree.find(path) : nullptr;
+    RootText root = load(m_file);
+    Key* parent = root.tree.find(path);
     Key* key = parent ? parent->child(last) : nullptr;
     if (!key)
         return false;
     // The subtree goes in one atomic rewrite, so a crash never leaves it half erased;
     // lines of it the store does not understand stay.
-    std::vector<std::size_t> lines;
-    key->collectLines(lines);
-    root->erase(std::move(lines));
-    replaceWholeFile(m_file, root->text());
+    root.erase(key->lines());
+    replaceWholeFile(m_file, root.text());
     return true;
 }
 

@@ -24,9 +24,15 @@ enum class RegistryRoot { ClassesRoot = 1, LocalMachine, CurrentUser, Users, Cur
 // and CRLF line ends stay as they were.
 class Registry {
 public:
+    // A root beyond this size is no settings file: it reads as empty and the
+    // next write sets it aside.
+    static constexpr std::size_t kMaxBytes = std::size_t{4} << 20;
+
     explicit Registry(RegistryRoot root);
 
-    // Nothing when the key or the value is absent or the root cannot be read.
+    // Nothing when the key or the value is absent or the root cannot be read. A root
+    // may be reached through a link; it is read whatever its line ends (LF, CRLF, CR)
+    // and with or without a UTF-8 byte-order mark.
     std::optional<RegistryValue> value(const std::string& keyPath, const std::string& name) const;
     bool keyExists(const std::string& keyPath) const;
     // Names as first written, in the order they were added.
@@ -36,8 +42,9 @@ public:
     // Creates every missing key on the path, then stores the value. Throws UserError
     // "Echec à la création de la clé <path>" when a key cannot be made, or "Echec à la
     // définition des données pour '<name>'" when the value cannot be stored. When the
-    // root's file could not be parsed, the value is stored in a new root, the old file
-    // is kept under setAsideFile() and the UserError that says so is thrown after.
+    // root's file could not be read (no regular file, over kMaxBytes, NUL bytes, a
+    // read error), the value is stored in a new root all the same and the old file is
+    // kept under setAsideFile(): a notice, not a failure.
     void setValue(const std::string& keyPath, const std::string& name, const RegistryValue& value);
     // Deletes the key with all its subkeys, depth first; false when it is absent or
     // its root cannot be read. Throws FileError when the root cannot be rewritten.
@@ -46,6 +53,8 @@ public:
     const std::string& file() const { return m_file; }
     // Where the last setValue kept a root it could not parse; empty when it did not.
     const std::string& setAsideFile() const { return m_setAside; }
+    // What the user is told of it, in French; empty when nothing was set aside.
+    std::string setAsideNotice() const;
 
 private:
     std::string m_file;

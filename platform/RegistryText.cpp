@@ -1,5 +1,7 @@
 #include "RegistryText.h"
 
+#include "Text.h"
+
 #include <charconv>
 
 namespace platform::registrytext {
@@ -80,6 +82,153 @@ std::optional<std::pair<std::string, RegistryValue>> parseValue(const std::strin
         std::from_chars(data.data() + 6, data.data() + data.size(), number).ptr == data.data() + data.size())
         return std::pair{name, RegistryValue::dword(number)};
     return std::nullopt;
+}
+
+namespace {
+
+constexpr std::size_t kIndexFrom = 16;
+
+bool endsLine(const std::string& line) {
+    return line.ends_with('\n') || line.ends_with('\r');
+}
+
+} // namespace
+
+// Subkeys are taken apart one level at a time: a default destructor would go
+// as deep as the keys nest, and overflow the stack.
+Key::~Key() {
+    std::vector<Key> pending = std::move(subkeys);
+    while (!pending.empty()) {
+        Key last = std::move(pending.back());
+        pending.pop_back();
+        for (auto& sub : last.subkeys)
+            pending.push_back(std::move(sub));
+        last.subkeys.clear();
+    }
+}
+
+Key* Key::child(const std::string& childName) {
+    if (m_index) {
+        auto found = m_index->find(lowerCase(childName));
+        return found == m_index->end() ? nullptr : &subkeys[found->second];
+    }
+    auto it = std::find_if(subkeys.begin(), subkeys.end(), [&](const Key& k) { return equalsNoCase(k.name, childName); });
+    return it == subkeys.end() ? nullptr : &*it;
+}
+
+Key* Key::find(const std::vector<std::string>& path) {
+    Key* key = this;
+    for (const auto& part : path)
+        if (!(key = key->child(part)))
+            return nullptr;
+    return key;
+}
+
+Key& Key::make(const std::vector<std::string>& path) {
+    Key* key = this;
+    for (const auto& part : path) {
+        Key* next = key->child(part);
+        if (!next) {
+            key->subkeys.emplace_back(part);
+            if (key->m_index)
+                key->m_index->emplace(lowerCase(part), key->subkeys.size() - 1);
+            else if (key->subkeys.size() >= kIndexFrom) {
+                key->m_index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+                for (std::size_t i = 0; i < key->subkeys.size(); ++i)
+                    key->m_index->emplace(lowerCase(key->subkeys[i].name), i);
+            }
+            next = &key->subkeys.back();
+        }
+        key = next;
+    }
+    return *key;
+}
+
+std::vector<std::size_t> Key::lines() const {
+    std::vector<std::size_t> found;
+    std::vector<const Key*> pending{this};
+    while (!pending.empty()) {
+        const Key* key = pending.back();
+        pending.pop_back();
+        found.insert(found.end(), key->headers.begin(), key->headers.end());
+        for (const auto& value : key->values)
+            found.push_back(value.line);
+        for (const auto& sub : key->subkeys)
+            pending.push_back(&sub);
+    }
+    return found;
+}
+
+RootText RootText::parse(const std::string& text) {
+    RootText root;
+    if (text.find('\0') != std::string::npos)
+        return unusable();
+    std::size_t at = 0;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        root.byteOrderMark = text.substr(0, 3);
+        at = 3;
+    }
+    Key* current = nullptr;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        end = end == std::string::npos ? text.size() : end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        root.lines.push_back(text.substr(at, end - at));
+        at = end;
+        const std::string body = root.body(root.lines.size() - 1);
+        if (body.size() >= 2 && body.front() == '[' && body.back() == ']') {
+            current = &root.tree.make(components(decode(body.substr(1, body.size() - 2))));
+            current->headers.push_back(root.lines.size() - 1);
+        } else if (current) {
+            if (auto entry = parseValue(body))
+                current->values.push_back({entry->first, entry->second, root.lines.size() - 1});
+        }
+    }
+    return root;
+}
+
+std::string RootText::body(std::size_t i) const {
+    std::string line = lines[i];
+    if (line.ends_with('\n'))
+        line.pop_back();
+    if (line.ends_with('\r'))
+        line.pop_back();
+    return line;
+}
+
+std::string RootText::lineEnd() const {
+    for (const auto& line : lines) {
+        if (line.ends_with("\r\n"))
+            return "\r\n";
+        if (endsLine(line))
+            return std::string(1, line.back());
+    }
+    return "\n";
+}
+
+void RootText::insert(std::size_t at, const std::vector<std::string>& texts) {
+    const std::string end = lineEnd();
+    if (at > 0 && !endsLine(lines[at - 1]))
+        lines[at - 1] += end;
+    std::vector<std::string> added;
+    for (const auto& text : texts)
+        added.push_back(text + end);
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), added.begin(), added.end());
+}
+
+void RootText::erase(std::vector<std::size_t> gone) {
+    std::sort(gone.begin(), gone.end());
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (!std::binary_search(gone.begin(), gone.end(), i))
+            kept.push_back(std::move(lines[i]));
+    lines = std::move(kept);
+}
+
+std::string RootText::text() const {
+    std::string all = byteOrderMark;
+    for (const auto& line : lines)
+        all += line;
+    return all;
 }
 
 } // namespace platform::registrytext

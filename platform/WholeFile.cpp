@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,12 +25,48 @@ void syncFolderOf(const std::string& path) {
     }
 }
 
+// Letters from the kernel's random source: no two writers, in one process or
+// several, share a sequence.
+std::string randomLetters(std::size_t count) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[16] = {};
+    std::size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::getrandom(bytes + got, count - got, 0);
+        if (n < 0 && errno != EINTR)
+            throwFileError(errno, "/dev/urandom");
+        got += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += letters[bytes[i] % (sizeof letters - 1)];
+    return text;
+}
+
+// A new file beside path under a name of its own. Made exclusively, so a link
+// planted under that name is never written through and a file left by a writer
+// that was killed is never in the way; cut to fit a file name's 255 bytes.
+File createTemporaryBeside(const std::string& path, std::string& temporary) {
+    constexpr std::size_t kNameMax = 255;
+    const std::string folder = directoryOf(path);
+    std::string name = fileNameOf(path);
+    for (int attempt = 0;; ++attempt) {
+        const std::string suffix = ".tmp" + randomLetters(8);
+        temporary = folder + name.substr(0, kNameMax - suffix.size()) + suffix;
+        try {
+            return File::createNew(temporary);
+        } catch (const FileError&) {
+            if (attempt >= 20 || !entryAt(temporary))
+                throw;
+        }
+    }
+}
+
 } // namespace
 
 void replaceWholeFile(const std::string& path, std::string_view text, unsigned addedBits) {
-    // Created exclusively: a link planted under the temporary's name is never written through.
-    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    File out = File::createNew(temporary);
+    std::string temporary;
+    File out = createTemporaryBeside(path, temporary);
     try {
         const auto old = entryAt(path);
         const unsigned bits = old && S_ISREG(old->st_mode) ? old->st_mode & 07777 : out.permissions();

@@ -2,7 +2,19 @@
 
 #include "platform/FileError.h"
 
+#include <utility>
+
 namespace kerf {
+
+namespace {
+
+// Only the window thread touches the store.
+std::vector<std::string>& storeNotices() {
+    static std::vector<std::string> notices;
+    return notices;
+}
+
+} // namespace
 
 std::string registryReadText(RegistryRoot root, const std::string& keyPath, const std::string& name,
                              const std::string& defaultText) {
@@ -16,7 +28,14 @@ std::string registryReadText(RegistryRoot root, const std::string& keyPath, cons
 
 void registryWriteText(RegistryRoot root, const std::string& keyPath, const std::string& name,
                        const std::string& text) {
-    platform::Registry(root).setValue(keyPath, name, platform::RegistryValue::string(text));
+    platform::Registry registry(root);
+    registry.setValue(keyPath, name, platform::RegistryValue::string(text));
+    if (std::string notice = registry.setAsideNotice(); !notice.empty())
+        storeNotices().push_back(std::move(notice));
+}
+
+std::vector<std::string> takeStoreNotices() {
+    return std::exchange(storeNotices(), {});
 }
 
 void registryEraseKey(RegistryRoot root, const std::string& keyPath) {

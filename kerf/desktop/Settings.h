@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 
 #include <string>
+#include <vector>
 
 namespace kerf {
 
@@ -18,11 +19,14 @@ using platform::RegistryRoot;
 std::string registryReadText(RegistryRoot root, const std::string& keyPath, const std::string& name,
                              const std::string& defaultText);
 // Creates the missing keys and stores the text; throws platform::UserError
-// "Echec à la création de la clé <key>" or "Echec à la définition des données pour '<name>'";
-// when the stored root could not be parsed, stores the text in a new one and throws
-// platform::UserError naming where the old one is kept.
+// "Echec à la création de la clé <key>" or "Echec à la définition des données pour '<name>'".
+// When the stored root could not be read, the text is stored in a new one all the
+// same and a notice saying where the old one is kept waits in takeStoreNotices().
 void registryWriteText(RegistryRoot root, const std::string& keyPath, const std::string& name,
                        const std::string& text);
+// The notices of the writes since the last call, oldest first: shown once the
+// action that wrote is done, as they report no failure.
+std::vector<std::string> takeStoreNotices();
 // Deletes the key with its subkeys; an absent or undeletable key is left alone silently.
 void registryEraseKey(RegistryRoot root, const std::string& keyPath);
 // Never creates the key.

@@ -90,6 +90,12 @@ inline const std::vector<Damage>& damages() {
              std::filesystem::rename(f + "swap", f + "film.k02");
          },
          {"La tranche k01 est endommagée.", "La tranche k02 est endommagée."}, false, 0},
+        {"LastTwoSlicesDamaged",
+         [](const std::string& f) {
+             flipByte(f + "film.k03", 5);
+             flipByte(f + "film.k04", 999);
+         },
+         {"La tranche k03 est endommagée.", "La tranche k04 est endommagée."}, false, 2},
         {"OneDamagedOneMissing",
          [](const std::string& f) {
              flipByte(f + "film.k02", 0);
@@ -103,6 +109,8 @@ inline const std::vector<Damage>& damages() {
          [](const std::string& f) { editScript(f, "Empreinte02", "XXH3-128:" + std::string(32, 'z')); },
          {"La clé Empreinte02 du script est endommagée."}, true},
         {"SliceSizeThatIsNotANumber", [](const std::string& f) { editScript(f, "TailleTranche", "50 Ko"); },
+         {"La clé TailleTranche du script est endommagée."}, true},
+        {"SliceSizeZero", [](const std::string& f) { editScript(f, "TailleTranche", "0"); },
          {"La clé TailleTranche du script est endommagée."}, true},
         {"SliceCountUnlikeTheSizes", [](const std::string& f) { editScript(f, "Tranches", "3"); },
          {"Les clés TailleOriginale, TailleTranche et Tranches du script ne concordent pas."}, true},

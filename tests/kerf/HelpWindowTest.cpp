@@ -2,12 +2,16 @@
 
 #include "QStringPrinter.h"
 #include "TestApp.h"
+#include "tests/common/TempFolder.h"
+#include "tests/common/Watchdog.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,16 +50,39 @@ TEST(HelpWindow, OpensTheShippedHelpAtTheSectionOfEachContext) {
     EXPECT_EQ(topLine(*first), "Foire Aux Questions");
 }
 
+// The help may be reached through a link, as an installed package keeps it; what
+// is no regular file is never read, and a pipe never makes the program wait.
 TEST(HelpWindow, AHelpFileThatCannotBeReadGivesAnErrorBox) {
     kerftest::app();
-    widgets::MessageBoxes::script();
-    QWidget owner;
-    kerf::showHelp(&owner, "/nonexistent/kerf.hlp", 1);
-    ASSERT_EQ(widgets::MessageBoxes::shown().size(), 1u);
-    EXPECT_EQ(widgets::MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
-    EXPECT_EQ(widgets::MessageBoxes::shown()[0].text,
-              "Impossible d'ouvrir le fichier d'aide /nonexistent/kerf.hlp");
-    widgets::MessageBoxes::unscript();
+    testsupport::TempFolder folder{"kerf-help"};
+    const std::string link = folder.path() + "kerf.hlp";
+    ASSERT_EQ(::mkfifo((folder.path() + "fifo").c_str(), 0644), 0);
+    testsupport::Watchdog watchdog(20);
+    struct Row {
+        std::string target;
+        bool opens;
+    } rows[] = {{kHelpFile.toStdString(), true},
+                {folder.path() + "fifo", false},
+                {"/dev/zero", false},
+                {folder.path(), false},
+                {"/nonexistent/kerf.hlp", false}};
+    for (const auto& row : rows) {
+        widgets::MessageBoxes::script();
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(row.target, link);
+        QWidget owner;
+        kerf::showHelp(&owner, QString::fromStdString(link), 1);
+        if (row.opens) {
+            EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
+            EXPECT_EQ(topLine(*kerf::HelpWindow::current()), "Rubriques d'aide");
+        } else {
+            ASSERT_EQ(widgets::MessageBoxes::shown().size(), 1u) << row.target;
+            EXPECT_EQ(widgets::MessageBoxes::shown()[0].kind, widgets::BoxKind::Error);
+            EXPECT_EQ(widgets::MessageBoxes::shown()[0].text.toStdString(),
+                      "Impossible d'ouvrir le fichier d'aide " + link);
+        }
+        widgets::MessageBoxes::unscript();
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "kerf/StopAndClose.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
+#include "tests/common/Watchdog.h"
 #include "tests/common/WholeFile.h"
 
 #include <QApplication>
@@ -61,6 +62,9 @@ private:
 // upkeep.exe and kerf.hlp unless a test removes them), scripted boxes and
 // dialogs, and the program's five windows on demand.
 class MainWindowFixture : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         app();

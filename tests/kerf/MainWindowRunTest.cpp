@@ -178,6 +178,7 @@ TEST_F(MainWindowRun, WhileBusyNewWorkIsHeldOffAndACloseWaitsForTheEngine) {
     const std::string busy = "Un traitement est en cours : attendez sa fin ou arrêtez-le avec Echap.";
     EXPECT_EQ(boxTexts(), (Lines{busy, busy, busy, "Voulez-vous arreter le traitement?",
                                  "Voulez-vous arreter le traitement?"}));
+    ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines().back(), "Arrêt.");
     EXPECT_FALSE(fs::exists(m_data / "gros.k01"));
     EXPECT_FALSE(fs::exists(m_data / "autre.k01"));
@@ -210,6 +211,7 @@ TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
     }
     p.mainWindow.drops().take(
         {QString::fromStdString(at("a.d")), QString::fromStdString(at("a.k01")), "/tmp/c"});
+    ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines().front(), "Fichier ouvert :" + at("a.d"));
     EXPECT_EQ(logLines().back(), "...Ok");
     EXPECT_EQ(readFile(m_data / "a.txt"), "abc");

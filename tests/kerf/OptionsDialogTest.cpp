@@ -9,6 +9,7 @@
 
 #include "Controls.h"
 #include "TestApp.h"
+#include "tests/common/Watchdog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -33,6 +34,9 @@ std::string sendToProgram() {
 }
 
 class OptionsDialogTest : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         kerftest::app();
@@ -320,6 +324,28 @@ TEST_F(OptionsDialogTest, AFailedWriteAfterTheCloseStepClosesTheDialog) {
                 options.defaults.noScriptByDefault);
     EXPECT_FALSE(options.defaults.copyRebuilderByDefault || options.autoReadme ||
                  options.defaults.readmeCountLine || options.defaults.deleteSourceByDefault);
+}
+
+// A settings root with NUL bytes is set aside by the first write: that is a
+// notice, not a failure, so every value is stored and the dialog closes first.
+TEST_F(OptionsDialogTest, OkOverARootThatIsSetAsideStoresEveryValueThenSaysSo) {
+    kerf::OptionState options;
+    kerf::OptionsDialog form(options);
+    fs::create_directories(registryFolder());
+    const fs::path root = registryFolder() / "HKEY_CURRENT_USER.txt";
+    std::ofstream(root, std::ios::binary) << "[SOFTWARE\\ZT\\kerf]\n\"Bat\"=sz:\"No" << '\0' << "\"\n";
+    form.show();
+    tick(form, "..xx.....x");
+    form.onOk();
+    EXPECT_FALSE(form.isVisible());
+    for (const char* name : {"Dragdrop", "Bat", "Del"})
+        EXPECT_EQ(kerf::readSetting(name), "Ok") << name;
+    EXPECT_TRUE(options.dropAcceptance && options.defaults.batchByDefault && options.defaults.deleteSourceByDefault);
+    ASSERT_EQ(MessageBoxes::shown().size(), 1u);
+    EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Information);
+    EXPECT_EQ(MessageBoxes::shown()[0].text.toStdString(),
+              "Le fichier " + root.string() + " était illisible : il est conservé sous le nom " + root.string() +
+                  ".illisible et un nouveau fichier le remplace.");
 }
 
 TEST_F(OptionsDialogTest, NeitherEnterNorEscapeClosesTheDialog) {

@@ -2,6 +2,7 @@
 
 #include "TestApp.h"
 #include "platform/FileError.h"
+#include "tests/common/FileSizeCap.h"
 
 #include <gtest/gtest.h>
 
@@ -68,14 +69,15 @@ TEST_F(SettingsTest, FailuresCarryTheirFrenchTexts) {
     EXPECT_EQ(errorOf([] { kerf::readSetting("position"); }), "Type de données incorrect pour 'position'");
     EXPECT_EQ(kerf::readSetting("Bat"), "None");
 
-    // The new root file cannot be made: a folder stands in its place.
-    auto blocker = m_home / (".config/kerf/registry/HKEY_CURRENT_USER.txt.tmp" + std::to_string(::getpid()));
-    fs::create_directories(blocker / "x");
-    EXPECT_EQ(errorOf([] { kerf::writeSetting("Del", "Ok"); }),
-              "Echec à la définition des données pour 'Del'");
-    EXPECT_EQ(errorOf([] { kerf::registryWriteText(RegistryRoot::CurrentUser, "Software\\Autre", "", "x"); }),
-              "Echec à la création de la clé Software\\Autre");
-    fs::remove_all(blocker);
+    {
+        // The new root file cannot be written, as on a full disk.
+        testsupport::FileSizeCap cap;
+        ASSERT_TRUE(cap.set(0));
+        EXPECT_EQ(errorOf([] { kerf::writeSetting("Del", "Ok"); }),
+                  "Echec à la définition des données pour 'Del'");
+        EXPECT_EQ(errorOf([] { kerf::registryWriteText(RegistryRoot::CurrentUser, "Software\\Autre", "", "x"); }),
+                  "Echec à la création de la clé Software\\Autre");
+    }
 
     // No registry folder can be made under a regular file.
     fs::remove_all(m_home / ".config");
@@ -84,16 +86,19 @@ TEST_F(SettingsTest, FailuresCarryTheirFrenchTexts) {
               "Echec à la création de la clé SOFTWARE\\ZT\\kerf");
     EXPECT_EQ(kerf::readSetting("Bat"), "None");
 
-    // A root that is no text is set aside, not silently replaced.
+    // A root that is no text is set aside, not silently replaced: the write is
+    // done and a notice waits to be shown once.
     fs::remove_all(m_home / ".config");
     const fs::path folder = m_home / ".config/kerf/registry";
     fs::create_directories(folder);
     std::ofstream(folder / "HKEY_CURRENT_USER.txt", std::ios::binary) << std::string("\xFF\xFE[\0", 4);
-    EXPECT_EQ(errorOf([] { kerf::writeSetting("Bat", "Ok"); }),
-              "Le fichier " + (folder / "HKEY_CURRENT_USER.txt").string() +
-                  " était illisible : il est conservé sous le nom " +
-                  (folder / "HKEY_CURRENT_USER.txt.illisible").string() +
-                  " et un nouveau fichier le remplace.");
+    EXPECT_EQ(errorOf([] { kerf::writeSetting("Bat", "Ok"); }), "no error");
+    EXPECT_EQ(kerf::takeStoreNotices(), std::vector<std::string>{
+                                            "Le fichier " + (folder / "HKEY_CURRENT_USER.txt").string() +
+                                            " était illisible : il est conservé sous le nom " +
+                                            (folder / "HKEY_CURRENT_USER.txt.illisible").string() +
+                                            " et un nouveau fichier le remplace."});
+    EXPECT_EQ(kerf::takeStoreNotices(), std::vector<std::string>{});
     EXPECT_EQ(kerf::readSetting("Bat"), "Ok");
 }
 

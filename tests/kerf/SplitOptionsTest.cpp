@@ -9,6 +9,7 @@
 #include "slice/Plan.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
+#include "tests/common/Watchdog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,6 +48,9 @@ void press(QWidget* widget, int key, const QString& text = {}) {
 }
 
 class SplitOptionsTest : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         kerftest::app();

@@ -6,7 +6,9 @@
 #include "QStringPrinter.h"
 #include "TestApp.h"
 #include "slice/Companions.h"
+#include "widgets/MessageBoxes.h"
 #include "widgets/UrlLabel.h"
+#include "tests/common/Watchdog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -17,6 +19,7 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -24,6 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 class TipsTest : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         kerftest::app();
@@ -122,6 +128,23 @@ TEST_F(TipsTest, FermerStoresTheChoiceAndOtherWaysOutStoreNothing) {
     form.show();
     EXPECT_EQ(form.tipNumber(), tip);
     form.hide();
+}
+
+TEST_F(TipsTest, FermerOverARootThatIsSetAsideStoresTheChoiceThenSaysSo) {
+    using widgets::MessageBoxes;
+    kerf::TipsDialog form;
+    const fs::path folder = m_home / ".config/kerf/registry";
+    fs::create_directories(folder);
+    std::ofstream(folder / "HKEY_CURRENT_USER.txt", std::ios::binary) << std::string("\xFF\xFE[\0", 4);
+    MessageBoxes::script();
+    form.show();
+    kerftest::control<QCheckBox>(form, "hideAtStartBox")->setChecked(true);
+    kerftest::control<QPushButton>(form, "closeButton")->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(kerf::readSetting("Astuce"), "No");
+    ASSERT_EQ(MessageBoxes::shown().size(), 1u);
+    EXPECT_EQ(MessageBoxes::shown()[0].kind, widgets::BoxKind::Information);
+    MessageBoxes::unscript();
 }
 
 TEST(AboutBox, ShowsTheVersionAndLinksThatOpenTheirAddressesAndCopyTheirCaptions) {

@@ -2,6 +2,7 @@
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
 
+#include <csignal>
 #include <cstring>
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -43,6 +44,24 @@ TEST(Program, ColoursOnlyOnATerminal) {
                               "\x1b[94mReconstitution", "\x1b[97m\r\nEntrez le non",
                               "(*.d) \r\n\x1b[37m", "Fichier introuvable !\r\n\x1b[0m"})
         EXPECT_NE(shown.find(piece), std::string::npos) << piece << " in " << shown;
+}
+
+// A typed line is held up to a path's length and no further: a longer one is
+// refused before it costs its size in memory.
+TEST(Program, ATypedLineLongerThanAPathIsRefused) {
+    // The program stops reading: the rest of the input meets a closed pipe.
+    std::signal(SIGPIPE, SIG_IGN);
+    TempFolder dir;
+    const std::string refusal = "Ligne refusée : elle dépasse 4096 octets.\n";
+    struct Row {
+        std::size_t length;
+        bool refused;
+    } rows[] = {{4096, false}, {4097, true}, {std::size_t{16} << 20, true}};
+    for (const auto& row : rows) {
+        const Outcome outcome = runKerfLite(std::string(row.length, 'n') + "\n\n", {dir.folder()});
+        EXPECT_EQ(outcome.exitCode, row.refused ? 1 : 0) << row.length;
+        EXPECT_EQ(outcome.output.ends_with(refusal), row.refused) << row.length;
+    }
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "tests/common/SameBytes.h"
 #include "tests/common/DamagedSets.h"
 #include "Folder.h"
 #include "Run.h"
@@ -92,7 +93,7 @@ TEST(ConsoleRebuildLetterCase, TypedNameFindsTheSetWhateverTheCaseAndTwoCasesAre
         const auto outcome = kerflite_test::runKerfLite(std::string(row.typed) + "\nn\n", {dir.folder()});
         if (!row.ambiguous) {
             EXPECT_NE(outcome.output.find("...Ok\n"), std::string::npos) << row.name << outcome.output;
-            EXPECT_EQ(testsupport::readWholeFile(folder + "film.avi"), bytes) << row.name;
+            EXPECT_TRUE(testsupport::sameBytes(testsupport::readWholeFile(folder + "film.avi"), bytes)) << row.name;
         } else {
             EXPECT_NE(outcome.output.find("Les fichiers " + folder + "FILM.K02 et " + folder +
                                           "film.K02 ne diffèrent que par la casse"),

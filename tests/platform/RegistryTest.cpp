@@ -1,12 +1,17 @@
 #include "platform/FileError.h"
 #include "platform/Registry.h"
+#include "tests/common/FileSizeCap.h"
+#include "tests/common/Watchdog.h"
 #include "tests/common/WholeFile.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,8 +49,6 @@ protected:
     void TearDown() override { fs::remove_all(m_dir); }
 
     fs::path folder() const { return m_dir / "config/kerf/registry"; }
-    // The name a rewrite of the root gives its new file before renaming it over the old.
-    fs::path newRootFile() const { return folder() / ("HKEY_CURRENT_USER.txt.tmp" + std::to_string(::getpid())); }
 
     fs::path m_dir;
 };
@@ -145,18 +148,22 @@ TEST_F(RegistryTest, AFailedWriteNamesTheStepThatFailedAndKeepsTheStoredRoot) {
     Registry user(RegistryRoot::CurrentUser);
     ASSERT_NO_THROW(user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok")));
 
-    // The new file cannot be made: a folder stands in its place.
-    fs::create_directories(newRootFile() / "x");
-    EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")); }),
-              "Echec à la définition des données pour 'Del'");
-    EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\autre", "Del", RegistryValue::string("Ok")); }),
-              "Echec à la création de la clé SOFTWARE\\ZT\\autre");
-    EXPECT_THROW(user.eraseKey("SOFTWARE"), platform::FileError);
+    {
+        // The new file cannot be written, as on a full disk.
+        testsupport::FileSizeCap cap;
+        ASSERT_TRUE(cap.set(0));
+        EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok")); }),
+                  "Echec à la définition des données pour 'Del'");
+        EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\autre", "Del", RegistryValue::string("Ok")); }),
+                  "Echec à la création de la clé SOFTWARE\\ZT\\autre");
+        EXPECT_THROW(user.eraseKey("SOFTWARE"), platform::FileError);
+    }
     EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", "Bat"), RegistryValue::string("Ok"));
     EXPECT_FALSE(user.value("SOFTWARE\\ZT\\kerf", "Del").has_value());
-    fs::remove_all(newRootFile());
+    for (const auto& entry : fs::directory_iterator(folder()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("HKEY_CURRENT_USER.txt.tmp")) << "left beside";
 
-    // A root that exists but cannot be read is never replaced by an empty one.
+    // A root that cannot even be kept aside under a second name is never replaced by an empty one.
     Registry classes(RegistryRoot::ClassesRoot);
     fs::create_directories(folder() / "HKEY_CLASSES_ROOT.txt");
     EXPECT_EQ(failure([&] { classes.setValue(".d", "", RegistryValue::string("Kerf")); }),
@@ -215,15 +222,17 @@ TEST_F(RegistryTest, ARootThatCannotBeParsedIsKeptAside) {
         EXPECT_FALSE(user.keyExists("K"));
         EXPECT_FALSE(user.eraseKey("K"));
         EXPECT_EQ(testsupport::readWholeFile(file), utf16) << "erasing touches nothing";
-        EXPECT_EQ(failure([&] { user.setValue("K", "v", RegistryValue::string("x")); }),
-                  "Le fichier " + file.string() + " était illisible : il est conservé sous le nom " +
-                      (folder() / aside).string() + " et un nouveau fichier le remplace.");
+        EXPECT_EQ(failure([&] { user.setValue("K", "v", RegistryValue::string("x")); }), "");
+        EXPECT_EQ(user.setAsideNotice(), "Le fichier " + file.string() +
+                                             " était illisible : il est conservé sous le nom " +
+                                             (folder() / aside).string() + " et un nouveau fichier le remplace.");
         EXPECT_EQ(user.setAsideFile(), (folder() / aside).string());
         EXPECT_EQ(testsupport::readWholeFile(folder() / aside), utf16);
         EXPECT_EQ(user.value("K", "v"), RegistryValue::string("x"));
     }
     EXPECT_NO_THROW(user.setValue("K", "w", RegistryValue::string("y")));
     EXPECT_EQ(user.setAsideFile(), "");
+    EXPECT_EQ(user.setAsideNotice(), "");
 }
 
 // Writers in several processes at once: the lock serializes their
@@ -263,6 +272,102 @@ TEST_F(RegistryTest, ConcurrentWritersInSeveralProcessesLoseNothing) {
             auto name = "w" + std::to_string(w) + "-" + std::to_string(i);
             EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", name), RegistryValue::string(name));
         }
+}
+
+// Roots that are no settings file: each is read as empty without a hang, and the
+// next write stores its value and keeps the old root aside, with a notice.
+TEST_F(RegistryTest, ARootThatIsNoSettingsFileIsSetAsideByTheNextWrite) {
+    fs::create_directories(folder());
+    const fs::path file = folder() / "HKEY_CURRENT_USER.txt";
+    const fs::path aside = folder() / "HKEY_CURRENT_USER.txt.illisible";
+    testsupport::Watchdog watchdog(60);
+    struct Row {
+        const char* what;
+        std::function<void()> make;
+        fs::file_type asideType;
+    } rows[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, fs::file_type::fifo},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", file); }, fs::file_type::symlink},
+        {"50 MB", [&] { fs::resize_file((std::ofstream(file) << "[K]\n", file), 50 << 20); }, fs::file_type::regular},
+    };
+    for (const auto& row : rows) {
+        fs::remove(file);
+        fs::remove(aside);
+        row.make();
+        Registry user(RegistryRoot::CurrentUser);
+        EXPECT_FALSE(user.value("K", "v")) << row.what;
+        EXPECT_FALSE(user.eraseKey("K")) << row.what;
+        EXPECT_EQ(failure([&] { user.setValue("K", "v", RegistryValue::string("x")); }), "") << row.what;
+        EXPECT_EQ(user.setAsideFile(), aside.string()) << row.what;
+        EXPECT_EQ(fs::symlink_status(aside).type(), row.asideType) << row.what;
+        EXPECT_EQ(user.value("K", "v"), RegistryValue::string("x")) << row.what;
+    }
+}
+
+// Roots written by other tools, and the files killed writers leave behind.
+TEST_F(RegistryTest, ReadsRootsAsWrittenElsewhereAndLosesNoValue) {
+    fs::create_directories(folder());
+    const fs::path file = folder() / "HKEY_CURRENT_USER.txt";
+    testsupport::Watchdog watchdog(60);
+    Registry user(RegistryRoot::CurrentUser);
+
+    // A byte-order mark and CR alone: both values found, the old one changed in place.
+    struct Row {
+        const char* what;
+        std::string stored, after;
+    } rows[] = {
+        {"byte-order mark", "\xEF\xBB\xBF[SOFTWARE\\ZT\\kerf]\r\n\"Bat\"=sz:\"Ok\"\r\n",
+         "\xEF\xBB\xBF[SOFTWARE\\ZT\\kerf]\r\n\"Bat\"=sz:\"No\"\r\n\"Del\"=sz:\"Ok\"\r\n"},
+        {"CR alone", "[SOFTWARE\\ZT\\kerf]\r\"Bat\"=sz:\"Ok\"\r",
+         "[SOFTWARE\\ZT\\kerf]\r\"Bat\"=sz:\"No\"\r\"Del\"=sz:\"Ok\"\r"},
+    };
+    for (const auto& row : rows) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << row.stored;
+        EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", "Bat"), RegistryValue::string("Ok")) << row.what;
+        user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("No"));
+        user.setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("Ok"));
+        EXPECT_EQ(testsupport::readWholeFile(file), row.after) << row.what;
+    }
+
+    // Keys nested 600,000 deep: read and kept without the stack growing with them.
+    std::string deep = "a";
+    for (int level = 1; level < 600000; ++level)
+        deep += "\\a";
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "[" + deep + "]\n\"v\"=sz:\"deep\"\n";
+    EXPECT_EQ(user.value(deep, "v"), RegistryValue::string("deep"));
+    user.setValue("SOFTWARE\\ZT\\kerf", "Bat", RegistryValue::string("Ok"));
+    EXPECT_EQ(user.value(deep, "v"), RegistryValue::string("deep"));
+    EXPECT_TRUE(user.eraseKey("a"));
+    EXPECT_FALSE(user.keyExists("a"));
+
+    // Writers killed in the middle of their write, and a file under the name a
+    // writer of this very process would once have used: none is in the way.
+    std::ofstream(folder() / ("HKEY_CURRENT_USER.txt.tmp" + std::to_string(::getpid()))) << "left";
+    for (int writer = 0; writer < 3; ++writer) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Past its first bytes the write kills the writer, as SIGKILL would.
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{8, 8};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                Registry(RegistryRoot::CurrentUser).setValue("SOFTWARE\\ZT\\kerf", "Del", RegistryValue::string("No"));
+            } catch (const platform::UserError&) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer was killed in its write";
+    }
+    int left = 0;
+    for (const auto& entry : fs::directory_iterator(folder()))
+        left += entry.path().filename().string().starts_with("HKEY_CURRENT_USER.txt.tmp");
+    EXPECT_EQ(left, 4);
+    EXPECT_EQ(failure([&] { user.setValue("SOFTWARE\\ZT\\kerf", "Chemin", RegistryValue::string("/")); }), "");
+    EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", "Chemin"), RegistryValue::string("/"));
+    EXPECT_EQ(user.value("SOFTWARE\\ZT\\kerf", "Bat"), RegistryValue::string("Ok"));
 }
 
 } // namespace

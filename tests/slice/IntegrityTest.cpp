@@ -1,5 +1,6 @@
 #include "tests/common/DamagedSets.h"
 #include "tests/common/PatternBytes.h"
+#include "tests/common/SameBytes.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
 #include "slice/Digest.h"
@@ -112,6 +113,22 @@ TEST(SoundJoin, ScriptFromBeforeTheFingerprintsRebuildsWhatItIsGiven) {
     EXPECT_EQ(afterHeader(host), expected);
     bytes[51200 + 9] = static_cast<char>(~bytes[51200 + 9]);
     EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
+}
+
+// Keys repeated after the script's own, as an edit by hand leaves them, are not read.
+TEST(SoundJoin, TheFirstOfTwoEqualKeysWins) {
+    TempFolder dir;
+    const std::string bytes = patternBytes(kSentSize, 7);
+    splitForSending(dir.path(), bytes);
+    writeWholeFile(dir / "film.d", readWholeFile(dir / "film.d") + "NomOriginal=autre.avi\r\nTranches=9\r\n"
+                                   "TailleTranche=0\r\nEmpreinte02=XXH3-128:" + std::string(32, '0') + "\r\n");
+    ScriptedHost host;
+    slice::EngineState state;
+    slice::JoinEngine join(host, state);
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(host.lastLine(), "...Ok");
+    EXPECT_TRUE(testsupport::sameBytes(readWholeFile(dir / "film.avi"), bytes));
+    EXPECT_FALSE(std::filesystem::exists(dir / "autre.avi"));
 }
 
 TEST(SoundJoin, WholeDigestUnlikeTheRebuiltFileKeepsTheSlices) {

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "platform/FileSystem.h"
 #include "slice/SliceSet.h"
+#include "tests/common/SameBytes.h"
 
 #include <sys/stat.h>
 
@@ -64,7 +65,7 @@ TEST_F(JoinTest, RebuildsLogsAndDeletesTheSetOnYes) {
     EXPECT_EQ(host.questions[0].text,
               "Voulez-vous effacer les tranches, le fichier Bat, le script, le fichier lisezmoi.txt et KerfLite ?");
     EXPECT_EQ(files(), std::vector<std::string>{"film.avi"});
-    EXPECT_EQ(readWholeFile(dir / "film.avi"), whole);
+    EXPECT_TRUE(testsupport::sameBytes(readWholeFile(dir / "film.avi"), whole));
     EXPECT_EQ(host.progressMaximum, 102403);
     EXPECT_EQ(host.positions.back(), 0);
     EXPECT_FALSE(state.busy);
@@ -83,10 +84,32 @@ TEST_F(JoinTest, MissingSliceStopsBeforeAnythingIsWritten) {
         ScriptedHost fresh;
         slice::JoinEngine engine(fresh, state);
         engine.startJoin(dir / "film.d");
+        ASSERT_GE(fresh.lines.size(), 2u);
         EXPECT_EQ(fresh.lines.back(), row.line);
         EXPECT_EQ(fresh.lines[fresh.lines.size() - 2], "Vérification de l'existence des tranches");
         EXPECT_FALSE(state.slicesVerified);
         EXPECT_FALSE(exists("film.avi"));
+    }
+}
+
+// A script without fingerprints: the look for the slices stops at the first
+// missing one, names it alone, and leaves every slice as it was.
+TEST_F(JoinTest, OldScriptStopsAtTheFirstMissingSliceAndLeavesTheReadOnlyOnesAlone) {
+    makeSet({"abc", "def", "ghi", "jkl", "mno"});
+    for (const char* name : {"film.k02", "film.k04"})
+        std::filesystem::remove(dir / name);
+    for (const char* name : {"film.k01", "film.k03", "film.k05"})
+        ::chmod((dir / name).c_str(), 0444);
+    join.startJoin(dir / "film.d");
+    ASSERT_GE(host.lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(host.lines.end() - 2, host.lines.end()),
+              (std::vector<std::string>{"Vérification de l'existence des tranches", "Il manque la tranche k02"}));
+    EXPECT_TRUE(host.questions.empty());
+    EXPECT_EQ(files(), (std::vector<std::string>{"film.d", "film.k01", "film.k03", "film.k05"}));
+    const std::pair<const char*, const char*> kept[] = {{"film.k01", "abc"}, {"film.k03", "ghi"}, {"film.k05", "mno"}};
+    for (const auto& [name, bytes] : kept) {
+        EXPECT_EQ(readWholeFile(dir / name), bytes) << name;
+        EXPECT_EQ(std::filesystem::status(dir / name).permissions(), std::filesystem::perms(0444)) << name;
     }
 }
 
@@ -96,7 +119,7 @@ TEST_F(JoinTest, ReadOnlySlicesAreJoinedAndKeepTheirMode) {
     for (const char* name : {"film.k01", "film.k02"})
         ::chmod((dir / name).c_str(), 0444);
     join.startJoin(dir / "film.d");
-    EXPECT_EQ(readWholeFile(dir / "film.avi"), whole);
+    EXPECT_TRUE(testsupport::sameBytes(readWholeFile(dir / "film.avi"), whole));
     EXPECT_TRUE(platform::isReadOnly(dir / "film.k01"));
     EXPECT_TRUE(platform::isReadOnly(dir / "film.k02"));
 }
@@ -125,7 +148,7 @@ TEST_F(JoinTest, ExistingTargetIsReplacedOnlyOnYes) {
                             "Le fichier à reconstituer existe déjà :" + (dir / "film.avi")),
                   fresh.lines.end());
         EXPECT_EQ(fresh.lastLine(), yes ? "...Ok" : "Arrêt. ");
-        EXPECT_EQ(readWholeFile(dir / "film.avi"), yes ? whole : "older");
+        EXPECT_TRUE(testsupport::sameBytes(readWholeFile(dir / "film.avi"), yes ? whole : "older"));
         EXPECT_FALSE(state.busy);
     }
 }
@@ -202,7 +225,7 @@ TEST_F(JoinTest, FileRebuiltUnderACompanionNameIsNeitherOfferedNorDeleted) {
         ASSERT_EQ(fresh.questions.size(), 2u) << row.target;
         EXPECT_EQ(fresh.questions[1].text, row.question);
         EXPECT_EQ(files(), std::vector<std::string>{row.target});
-        EXPECT_EQ(readWholeFile(dir / row.target), whole) << row.target;
+        EXPECT_TRUE(testsupport::sameBytes(readWholeFile(dir / row.target), whole)) << row.target;
     }
 }
 

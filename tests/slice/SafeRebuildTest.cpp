@@ -1,3 +1,4 @@
+#include "tests/common/SameBytes.h"
 #include "tests/common/DamagedSets.h"
 #include "tests/common/FileSizeCap.h"
 #include "tests/common/PatternBytes.h"
@@ -76,6 +77,8 @@ TEST(EngineRebuildLetterCase, FindsTheSetWhateverTheCaseAndRefusesTwoThatDifferO
         std::map<std::string, std::string> renames;
         const char* opened;
         std::string error;
+        // A name beside the set holding k02's bytes with one changed, made before the renames.
+        const char* twin = nullptr;
     };
     const Row rows[] = {
         {"all capitals", {{"film.d", "FILM.D"}, {"film.k01", "FILM.K01"}, {"film.k02", "FILM.K02"},
@@ -83,16 +86,19 @@ TEST(EngineRebuildLetterCase, FindsTheSetWhateverTheCaseAndRefusesTwoThatDifferO
         {"typed in capitals", {{"film.d", "FILM.D"}, {"film.k01", "FILM.K01"}, {"film.k02", "FILM.K02"},
                                {"film.k03", "FILM.K03"}, {"film.k04", "FILM.K04"}}, "FILM.D", ""},
         {"mixed", {{"film.k01", "FILM.K01"}, {"film.k03", "Film.K03"}}, "film.d", ""},
-        {"ambiguous", {{"film.k02", "FILM.K02"}}, "film.d", "FILM.K02"},
+        {"ambiguous", {{"film.k02", "FILM.K02"}}, "film.d", "FILM.K02", "film.K02"},
+        {"the exact name beside a twin", {}, "film.d", "", "FILM.K02"},
     };
     for (const Row& row : rows) {
         TempFolder dir;
         const std::string bytes = patternBytes(kSentSize, 6);
         splitForSending(dir.path(), bytes);
+        std::string twin = readWholeFile(dir / "film.k02");
+        twin[0] = static_cast<char>(~twin[0]);
+        if (row.twin)
+            writeWholeFile(dir / row.twin, twin);
         for (const auto& [from, to] : row.renames)
             std::filesystem::rename(dir / from, dir / to);
-        if (!row.error.empty())
-            writeWholeFile(dir / "film.K02", readWholeFile(dir / "FILM.K02"));
         const auto before = testsupport::contentsOf(dir.path());
         ScriptedHost host;
         slice::EngineState state;
@@ -100,7 +106,7 @@ TEST(EngineRebuildLetterCase, FindsTheSetWhateverTheCaseAndRefusesTwoThatDifferO
         join.startJoin(dir / row.opened);
         if (row.error.empty()) {
             EXPECT_EQ(host.lastLine(), "...Ok") << row.name;
-            EXPECT_EQ(readWholeFile(dir / "film.avi"), bytes) << row.name;
+            EXPECT_TRUE(testsupport::sameBytes(readWholeFile(dir / "film.avi"), bytes)) << row.name;
         } else {
             ASSERT_EQ(host.errors.size(), 1u) << row.name;
             EXPECT_NE(host.errors[0].find("ne diffèrent que par la casse"), std::string::npos);

@@ -72,7 +72,11 @@ TEST(ScriptFile, ReadsWhatWindowsWroteAndDefaultsWhatIsMissing) {
                      Row{"[Kerf]\r\n", "c:\\", 0, 0, ""},
                      Row{"[autre]\nx=1\n[KERF]\ntranches= 2\nTAILLEORIGINALE=12a\nnomoriginal=/loin/b.iso\n", "/loin/b.iso",
                          12, 2, "b.iso"},
-                     Row{"[Kerf]\nTranches=99999999999\n", "c:\\", 0, 0, ""}}) {
+                     Row{"[Kerf]\nTranches=99999999999\n", "c:\\", 0, 0, ""},
+                     // The first of two equal keys wins.
+                     Row{"[Kerf]\r\nNomOriginal=/a/premier.avi\r\nTailleOriginale=10\r\nTranches=1\r\n"
+                         "NomOriginal=/a/second.avi\r\ntailleoriginale=20\r\nTRANCHES=2\r\n",
+                         "/a/premier.avi", 10, 1, "premier.avi"}}) {
         writeWholeFile(dir / "x.d", row.text);
         auto info = slice::readScript(dir / "x.d");
         EXPECT_EQ(info.targetName, row.target) << row.text;

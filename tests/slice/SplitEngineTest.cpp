@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "platform/FileSystem.h"
+#include "tests/common/SameBytes.h"
 
 #include <sys/stat.h>
 
@@ -89,7 +90,7 @@ TEST_F(EngineTest, StopDiscardsEverySliceAfterTheSliceInHand) {
     EXPECT_EQ(host.lines[host.lines.size() - 2], third);
     EXPECT_EQ(host.lastLine(), "Arrêt.");
     EXPECT_EQ(files(), std::vector<std::string>{"film.avi"});
-    EXPECT_EQ(readWholeFile(source), patternBytes(5 * 51200 - 100));
+    EXPECT_TRUE(testsupport::sameBytes(readWholeFile(source), patternBytes(5 * 51200 - 100)));
     EXPECT_FALSE(state.stopRequested);
     EXPECT_FALSE(state.busy);
     EXPECT_EQ(host.positions.back(), 0);
@@ -205,7 +206,7 @@ TEST_F(EngineTest, StaleHigherSlicesAreOverwritten) {
     writeWholeFile(dir / "film.k07", "other");
     runSplit(source, 10);
     EXPECT_EQ(host.lastLine(), "...Ok");
-    EXPECT_EQ(readWholeFile(dir / "film.k02"), patternBytes(120000).substr(51200, 51200));
+    EXPECT_TRUE(testsupport::sameBytes(readWholeFile(dir / "film.k02"), patternBytes(120000).substr(51200, 51200)));
     EXPECT_EQ(readWholeFile(dir / "film.k07"), "other");
 }
 

@@ -78,7 +78,7 @@ TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
     EXPECT_TRUE(button("nextToDownloadButton")->isEnabled());
 
     form().onNextToDownloadClicked();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup"});
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup"});
     EXPECT_EQ(MessageBoxes::shown().front().kind, widgets::BoxKind::Plain);
     EXPECT_EQ(label(line("subheadingLine")), "  Kerf 1.90");
     EXPECT_TRUE(line("subheadingLine")->font().bold());

@@ -3,6 +3,7 @@
 #include "QtApp.h"
 #include "TestServer.h"
 
+#include "tests/common/Watchdog.h"
 #include "tests/common/WholeFile.h"
 #include "upkeep/Animation.h"
 #include "upkeep/ProxyOptionsDialog.h"
@@ -69,6 +70,9 @@ struct Publisher {
 // A program folder of its own with the wizard's three windows over it;
 // message boxes are answered from a script.
 class WizardFixture : public ::testing::Test {
+    // First made and last gone: a hung test, its set-up or its tear-down fails in seconds.
+    testsupport::Watchdog m_watchdog{30};
+
 protected:
     void SetUp() override {
         app();

@@ -14,7 +14,7 @@ using Wizard = WizardFixture;
 TEST_F(Wizard, EndsAtOnceWithoutItsSettingsFile) {
     write("upkeep.upk", "left over");
     EXPECT_FALSE(start());
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Fichier upkeep.INI est introuvable."});
+    ASSERT_EQ(boxTexts(), std::vector<std::string>{"Fichier upkeep.INI est introuvable."});
     EXPECT_EQ(MessageBoxes::shown().front().title, "upkeep");
     EXPECT_FALSE(exists("upkeep.upk"));
 }
@@ -140,7 +140,7 @@ TEST_F(Wizard, ABadServerCountKeepsThePageEmptyAndRepeatsTheError) {
     ASSERT_TRUE(start());
     form().onNextToServersClicked();
     form().onNextToServersClicked();
-    EXPECT_EQ(boxTexts(), std::vector<std::string>(2, "'deux' n'est pas une valeur entière correcte"));
+    ASSERT_EQ(boxTexts(), std::vector<std::string>(2, "'deux' n'est pas une valeur entière correcte"));
     EXPECT_EQ(MessageBoxes::shown().front().kind, widgets::BoxKind::Error);
     EXPECT_EQ(control<QListWidget>("serverNameList")->count(), 0);
     EXPECT_FALSE(button("nextToServersButton")->isHidden());
