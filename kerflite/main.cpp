@@ -13,8 +13,9 @@ std::string errorText(const platform::FileError& error) {
 
 } // namespace
 
-// Exit code 1 after a file error only; a refusal that says why (a script
-// too large, two names that differ by letter case) is a normal end.
+// Exit code 1 after an error: a file that cannot be used, a script too large,
+// a typed line too long. The dialogue's own ends, a set found incomplete or
+// damaged among them, are normal ones.
 int main() {
     kerflite::Console console;
     try {
@@ -25,6 +26,7 @@ int main() {
         return 1;
     } catch (const platform::UserError& error) {
         console.line(error.what());
+        return 1;
     }
     return 0;
 }

@@ -35,7 +35,7 @@ struct HostileSet {
     std::function<bool(const HostileLayout&)> make;
     // Shown by both programs ("{set}" stands for the set's folder).
     std::string message;
-    int exitCode = 1; // the console rebuilder's: 1 after a file error, 0 after a refusal
+    int exitCode = 1; // the console rebuilder's: 1 after an error, 0 after the dialogue's own refusal
     // The console's typed answer to the script prompt; the window has no prompt
     // and skips the rows that set one.
     std::string typed = "film";

@@ -99,7 +99,7 @@ TEST(ConsoleRebuildLetterCase, TypedNameFindsTheSetWhateverTheCaseAndTwoCasesAre
                                           "film.K02 ne diffèrent que par la casse"),
                       std::string::npos)
                 << outcome.output;
-            EXPECT_EQ(outcome.exitCode, 0);
+            EXPECT_EQ(outcome.exitCode, 1);
             EXPECT_EQ(testsupport::contentsOf(dir.folder()), before);
         }
     }

@@ -67,7 +67,7 @@ TEST(ScriptForms, AHugeScriptIsRefusedInLittleMemory) {
     const Outcome outcome = runKerfLite("film\nO\n", options);
     EXPECT_EQ(outcome.output.substr(outcome.output.find('\n', outcome.output.find("(*.d)")) + 1),
               dir / "film.d\nLe fichier " + dir / "film.d n'est pas un script : il dépasse 1,00 Mo.\n");
-    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(listFolder(dir.folder()), before);
 }
 
