@@ -25,6 +25,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kerf {
 
 namespace {
@@ -32,6 +34,13 @@ namespace {
 constexpr int kClientWidth = 337;
 constexpr int kClientHeight = 307;
 constexpr int kProgressHeight = 19;
+
+// The slices the recovery files replace: 1 unless the setting holds a number from 1 to 99.
+int recoverySlicesSetting(const std::string& text) {
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos)
+        return 1;
+    return std::max(1, std::stoi(text));
+}
 
 } // namespace
 
@@ -194,6 +203,8 @@ void MainWindow::loadSettings() {
         m_options.autoReadme = readSetting("Auto") == "Ok";
         d.readmeCountLine = readSetting("Nbtl") == "Ok";
         d.deleteSourceByDefault = readSetting("Del") == "Ok";
+        d.recoveryByDefault = readSetting("Secours") == "Ok";
+        d.recoverySlices = recoverySlicesSetting(readSetting("SecoursTranches"));
     });
     setWindowTitle("Kerf");
 }

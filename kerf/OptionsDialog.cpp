@@ -15,6 +15,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace kerf {
@@ -87,6 +88,17 @@ OptionsDialog::OptionsDialog(OptionState& options, QWidget* parent) : QDialog(pa
     m_batchBox = box("batchBox", "&Créer un fichier bat.", m_companionsPage, 12);
     m_noScriptBox = box("noScriptBox", "&Ne pas créer de fichier *.d.", m_companionsPage, 40);
     m_rebuilderBox = box("rebuilderBox", "Copier &Kerflite sur le lieu de découpe.", m_companionsPage, 68);
+    m_recoveryBox = box("recoveryBox", "Créer des fichiers de &secours.", m_companionsPage, 96);
+    m_recoveryLabel = new QLabel(QString::fromUtf8("Tranches qu'ils pourront remplacer :"), m_companionsPage);
+    m_recoveryLabel->setObjectName("recoveryLabel");
+    m_recoveryLabel->setGeometry(30, 124, 170, 21);
+    m_recoverySlicesBox = new QSpinBox(m_companionsPage);
+    m_recoverySlicesBox->setObjectName("recoverySlicesBox");
+    m_recoverySlicesBox->setGeometry(200, 124, 50, 21);
+    // Half the slices at the most, whatever is asked: the split says how many it made.
+    m_recoverySlicesBox->setRange(1, 99);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_recoveryLabel, m_recoverySlicesBox})
+        connect(m_recoveryBox, &QCheckBox::toggled, w, &QWidget::setEnabled);
 
     m_readmeGroup = new QGroupBox("Lisezmoi.txt", m_miscPage);
     m_readmeGroup->setObjectName("readmeGroup");
@@ -129,6 +141,10 @@ void OptionsDialog::loadOptions() {
     m_autoReadmeBox->setChecked(m_options.autoReadme);
     m_countLineBox->setChecked(m_options.defaults.readmeCountLine);
     m_deleteSourceBox->setChecked(m_options.defaults.deleteSourceByDefault);
+    m_recoveryBox->setChecked(m_options.defaults.recoveryByDefault);
+    m_recoverySlicesBox->setValue(m_options.defaults.recoverySlices);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_recoveryLabel, m_recoverySlicesBox})
+        w->setEnabled(m_recoveryBox->isChecked());
     m_pages->setCurrentIndex(0);
 }
 
@@ -171,6 +187,10 @@ void OptionsDialog::saveOptions(bool& closeAsked) {
     m_options.defaults.readmeCountLine = m_countLineBox->isChecked();
     writeSetting("Del", onOff(m_deleteSourceBox));
     m_options.defaults.deleteSourceByDefault = m_deleteSourceBox->isChecked();
+    writeSetting("Secours", onOff(m_recoveryBox));
+    m_options.defaults.recoveryByDefault = m_recoveryBox->isChecked();
+    writeSetting("SecoursTranches", std::to_string(m_recoverySlicesBox->value()));
+    m_options.defaults.recoverySlices = m_recoverySlicesBox->value();
 }
 
 void OptionsDialog::onOk() {

@@ -8,6 +8,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QWidget;
 
@@ -54,6 +55,9 @@ private:
     QCheckBox* m_autoReadmeBox;
     QCheckBox* m_countLineBox;
     QCheckBox* m_deleteSourceBox;
+    QCheckBox* m_recoveryBox;
+    QLabel* m_recoveryLabel;
+    QSpinBox* m_recoverySlicesBox;
     QGroupBox* m_readmeGroup;
     QGroupBox* m_splitGroup;
     QPushButton* m_okButton;

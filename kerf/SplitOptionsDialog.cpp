@@ -144,7 +144,9 @@ void SplitOptionsDialog::resetForShowing() {
                                                         : "Copier &Kerflite sur le lieu de découpe");
     m_deleteSourceToggle->setText(d.deleteSourceByDefault ? "Ne pas &effacer le fichier après la découpe. "
                                                           : "&Effacer le fichier après la découpe.");
-    for (QCheckBox* box : {m_batchToggle, m_scriptToggle, m_rebuilderToggle, m_deleteSourceToggle})
+    m_recoveryToggle->setText(d.recoveryByDefault ? "Ne pas créer de fichiers de &secours."
+                                                  : "Créer des fichiers de &secours.");
+    for (QCheckBox* box : {m_batchToggle, m_scriptToggle, m_rebuilderToggle, m_deleteSourceToggle, m_recoveryToggle})
         box->setChecked(false);
 
     const std::string readme = m_programFolder + "lisezmoi.txt";
@@ -176,6 +178,7 @@ slice::SplitChoices SplitOptionsDialog::choices() const {
     chosen.toggles.toggleRebuilder = m_rebuilderToggle->isChecked();
     chosen.toggles.toggleDeleteSource = m_deleteSourceToggle->isChecked();
     chosen.toggles.readmeText = readmeLines();
+    chosen.toggles.toggleRecovery = m_recoveryToggle->isChecked();
     return chosen;
 }
 

@@ -84,6 +84,7 @@ private:
     QCheckBox* m_scriptToggle;
     QCheckBox* m_rebuilderToggle;
     QCheckBox* m_deleteSourceToggle;
+    QCheckBox* m_recoveryToggle;
     QPushButton* m_cancelButton;
     QPushButton* m_okButton;
 };

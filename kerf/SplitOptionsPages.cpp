@@ -139,7 +139,8 @@ QWidget* SplitOptionsDialog::buildTogglesPage() {
     togglesGroup->setObjectName("togglesGroup");
     auto* boxes = new QVBoxLayout(togglesGroup);
     boxes->setSpacing(10);
-    for (QCheckBox** box : {&m_batchToggle, &m_scriptToggle, &m_rebuilderToggle, &m_deleteSourceToggle}) {
+    for (QCheckBox** box :
+         {&m_batchToggle, &m_scriptToggle, &m_rebuilderToggle, &m_deleteSourceToggle, &m_recoveryToggle}) {
         *box = new QCheckBox(togglesGroup);
         boxes->addWidget(*box);
     }
@@ -147,6 +148,7 @@ QWidget* SplitOptionsDialog::buildTogglesPage() {
     m_scriptToggle->setObjectName("scriptToggle");
     m_rebuilderToggle->setObjectName("rebuilderToggle");
     m_deleteSourceToggle->setObjectName("deleteSourceToggle");
+    m_recoveryToggle->setObjectName("recoveryToggle");
     boxes->addStretch();
 
     auto* layout = new QVBoxLayout(page);

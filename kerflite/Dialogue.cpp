@@ -8,6 +8,7 @@
 #include "slice/JoinEngine.h"
 #include "slice/NamesIgnoringCase.h"
 #include "slice/Script.h"
+#include "slice/SliceRepair.h"
 #include "slice/SliceSetFiles.h"
 
 #include <cctype>
@@ -64,6 +65,8 @@ void runDialogue(Console& console) {
         return;
     slice::SliceSetFiles files(scriptPath, script);
     auto say = [&console](const std::string& line) { console.line(line); };
+    if (!slice::repairFromRecoveryFiles(files, script.info.sliceCount, say))
+        return;
     if (!files.scan(say))
         return;
     if (const std::string refusal = slice::joinTargetProblem(scriptPath, script.info); !refusal.empty()) {

@@ -26,12 +26,12 @@ private:
     int m_fd;
 };
 
-[[noreturn]] void unreadable(const std::string& path, int err) {
+} // namespace
+
+void throwUnreadable(const std::string& path, int err) {
     const int code = fileErrorCode(err);
     throw FileError(code, "Impossible de lire le fichier " + path + " : " + fileErrorText(code), path);
 }
-
-} // namespace
 
 std::string boundText(std::size_t bytes) {
     return bytes >= (std::size_t{1} << 20) ? std::to_string(bytes >> 20) + " Mo" : std::to_string(bytes >> 10) + " Ko";
@@ -44,12 +44,12 @@ std::optional<std::string> readOwnFile(const std::string& path, std::size_t maxB
     if (fd < 0) {
         if (errno == ENOENT)
             return std::nullopt;
-        unreadable(path, errno);
+        throwUnreadable(path, errno);
     }
     Descriptor file(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        unreadable(path, errno);
+        throwUnreadable(path, errno);
     if (!S_ISREG(st.st_mode))
         refuseNotRegular(path, st.st_mode);
     const auto tooLarge = [&] {
@@ -68,7 +68,7 @@ std::optional<std::string> readOwnFile(const std::string& path, std::size_t maxB
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            unreadable(path, errno);
+            throwUnreadable(path, errno);
         }
         bytes.append(buffer, static_cast<std::size_t>(n));
     }

@@ -15,6 +15,10 @@ namespace platform {
 // file is never taken for an empty one.
 std::optional<std::string> readOwnFile(const std::string& path, std::size_t maxBytes);
 
+// The FileError of an own file that errno err keeps from being read:
+// "Impossible de lire le fichier <path> : <reason>".
+[[noreturn]] void throwUnreadable(const std::string& path, int err);
+
 // "N Mo" or "N Ko", as a bound is shown in messages.
 std::string boundText(std::size_t bytes);
 

@@ -8,6 +8,7 @@
 #include "WholeFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <map>
 
@@ -113,7 +114,10 @@ Profile::Profile(std::string path, std::string bytes) : m_path(std::move(path)) 
 
 Profile Profile::ownFile(std::string path) {
     std::optional<std::string> bytes = readOwnFile(path, kMaxBytes);
-    return Profile(std::move(path), std::move(bytes).value_or(std::string()));
+    // Looked for and found gone, or a link to nothing: read as empty it would drop what it holds.
+    if (!bytes)
+        throwUnreadable(path, ENOENT);
+    return Profile(std::move(path), std::move(*bytes));
 }
 
 void Profile::index(std::string_view text) {

@@ -30,8 +30,8 @@ public:
     using BoundOf = std::function<std::size_t(const Profile& head)>;
     Profile(std::string path, const BoundOf& boundOf);
 
-    // One of the program's own files, read by readOwnFile: reached through links, a
-    // missing file reads as empty, and one that cannot be read whole throws FileError.
+    // One of the program's own files, read by readOwnFile: reached through links; one
+    // that is missing or cannot be read whole throws FileError, never reads as empty.
     static Profile ownFile(std::string path);
 
     // The file was larger than its bound: it was not read.

@@ -7,13 +7,16 @@ namespace slice {
 
 class Host;
 
-// Five switches read from the settings at start; true when the setting reads "Ok".
+// Six switches read from the settings at start, true when the setting reads
+// "Ok", and the slices the recovery files may replace.
 struct CompanionDefaults {
     bool batchByDefault = false;
     bool noScriptByDefault = false;
     bool copyRebuilderByDefault = false;
     bool readmeCountLine = false;
     bool deleteSourceByDefault = false;
+    bool recoveryByDefault = false;
+    int recoverySlices = 1;
 };
 
 // One split's choices from the split options dialog: each toggle inverts its default.
@@ -23,6 +26,7 @@ struct CompanionToggles {
     bool toggleRebuilder = false;
     bool toggleDeleteSource = false;
     std::vector<std::string> readmeText;
+    bool toggleRecovery = false;
 };
 
 // Which companions one split makes: each toggle inverts its default.
@@ -34,6 +38,10 @@ inline bool makesBatch(const CompanionDefaults& defaults, const CompanionToggles
 }
 inline bool copiesRebuilder(const CompanionDefaults& defaults, const CompanionToggles& toggles) {
     return defaults.copyRebuilderByDefault != toggles.toggleRebuilder;
+}
+
+inline bool makesRecovery(const CompanionDefaults& defaults, const CompanionToggles& toggles) {
+    return defaults.recoveryByDefault != toggles.toggleRecovery;
 }
 
 // The web address in the readme footer.

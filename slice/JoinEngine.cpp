@@ -3,6 +3,8 @@
 #include "BusyScope.h"
 #include "Host.h"
 #include "NamesIgnoringCase.h"
+#include "RecoveryReader.h"
+#include "SliceRepair.h"
 #include "SliceSet.h"
 #include "TargetName.h"
 #include "Transfer.h"
@@ -36,6 +38,8 @@ std::string deleteQuestionFor(const SliceSetFiles& files) {
         items += ", le fichier lisezmoi.txt";
     if (files.holds("KerfLite.exe"))
         items += ", KerfLite";
+    if (!RecoveryReader::namesOf(files.folder(), set.baseName).empty())
+        items += ", les fichiers de secours";
     if (!items.empty()) {
         const auto comma = items.rfind(',');
         items.replace(comma, 1, " et");
@@ -92,6 +96,10 @@ void JoinEngine::startJoin(const std::string& typedPath) {
         }
         m_host.log("Vérification de l'existence des tranches");
         SliceSetFiles files(scriptPath, read);
+        if (!repairFromRecoveryFiles(files, script.sliceCount, [this](const std::string& line) { m_host.log(line); })) {
+            m_host.log("Arrêt.");
+            return;
+        }
         verifySlices(files);
         if (!m_state.slicesVerified)
             return;

@@ -1,7 +1,6 @@
 #include "RecoveryReader.h"
 
 #include "platform/FileError.h"
-#include "platform/FolderNames.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -68,25 +67,23 @@ struct RecoveryReader::Found {
 
 RecoveryReader::RecoveryReader(std::function<void(const std::string&)> notice) : m_notice(std::move(notice)) {}
 
-std::vector<std::string> RecoveryReader::filesOf(const std::string& directory, const std::string& baseName) {
-    std::vector<std::string> paths;
-    std::vector<std::string> names = platform::namesIn(directory);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
+std::vector<std::string> RecoveryReader::namesOf(const platform::Folder& folder, const std::string& baseName) {
+    std::vector<std::string> found;
+    for (const std::string& name : folder.names())
         if (isRecoveryName(name, baseName))
-            paths.push_back(directory + name);
-    return paths;
+            found.push_back(name);
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
-std::optional<RecoveryData> RecoveryReader::read(const std::vector<std::string>& paths,
+std::optional<RecoveryData> RecoveryReader::read(const platform::Folder& folder, const std::vector<std::string>& names,
                                                  const std::function<bool(const std::string&)>& ours) {
     Found found;
-    for (const std::string& path : paths) {
+    for (const std::string& name : names) {
         try {
-            scan(path, found);
+            scan(folder.openRead(name), found);
         } catch (const platform::UserError& error) {
-            m_notice("Le fichier de secours " + platform::visibleText(platform::fileNameOf(path)) +
-                     " n'est pas lu : " + error.what());
+            m_notice("Le fichier de secours " + platform::visibleText(name) + " n'est pas lu : " + error.what());
         }
     }
     // The set whose descriptions name most of our files, when several are there.
@@ -145,8 +142,8 @@ std::optional<RecoveryData> RecoveryReader::read(const std::vector<std::string>&
     return best;
 }
 
-void RecoveryReader::scan(const std::string& path, Found& found) {
-    auto file = std::make_shared<const platform::File>(platform::File::openRead(path));
+void RecoveryReader::scan(platform::File opened, Found& found) {
+    auto file = std::make_shared<const platform::File>(std::move(opened));
     const std::int64_t size = file->size();
     std::vector<std::uint8_t> window(kWindowBytes);
     std::int64_t at = 0;

@@ -2,6 +2,7 @@
 
 #include "RecoveryPackets.h"
 #include "platform/File.h"
+#include "platform/Folder.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,26 +36,26 @@ struct RecoveryData {
 
 // Reads the recovery files of a set: `<base>.par2` and `<base>.vol*.par2`
 // in its folder, names compared without letter case. Each file is opened
-// once, never through a link, and read as received input: packets are taken
-// only whole and with their MD5 right, a damaged stretch is skipped up to the
-// next packet, nothing is read twice.
+// once through the folder's handle, never through a link, and read as
+// received input: packets are taken only whole and with their MD5 right, a
+// damaged stretch is skipped up to the next packet, nothing is read twice.
 class RecoveryReader {
 public:
     // notice hears one French line per recovery file that cannot be read.
     explicit RecoveryReader(std::function<void(const std::string& line)> notice);
 
-    // The paths of the recovery files of the set, none when it has none.
-    static std::vector<std::string> filesOf(const std::string& directory, const std::string& baseName);
+    // The names of the recovery files of the set in folder, none when it has none.
+    static std::vector<std::string> namesOf(const platform::Folder& folder, const std::string& baseName);
 
     // The recovery set described by the files; ours(name) tells the names of
     // the set's own files, which pick the set when several are found. Null
     // when no file holds a whole description of one.
-    std::optional<RecoveryData> read(const std::vector<std::string>& paths,
+    std::optional<RecoveryData> read(const platform::Folder& folder, const std::vector<std::string>& names,
                                      const std::function<bool(const std::string& name)>& ours);
 
 private:
     struct Found;
-    void scan(const std::string& path, Found& found);
+    void scan(platform::File opened, Found& found);
 
     std::function<void(const std::string&)> m_notice;
 };

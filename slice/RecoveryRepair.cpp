@@ -4,8 +4,6 @@
 #include "Gf16.h"
 #include "Gf16Matrix.h"
 #include "platform/FileError.h"
-#include "platform/FileSystem.h"
-#include "platform/Paths.h"
 #include "platform/Folder.h"
 #include "platform/PendingFile.h"
 
@@ -43,9 +41,9 @@ bool feed(const platform::File& file, std::int64_t offset, std::int64_t size, Md
 
 } // namespace
 
-RecoveryRepair::RecoveryRepair(RecoveryData data, std::function<std::string(const std::string&)> pathOf,
-                               unsigned threads)
-    : m_data(std::move(data)), m_pathOf(std::move(pathOf)), m_pool(threads) {}
+RecoveryRepair::RecoveryRepair(RecoveryData data, const platform::Folder& folder,
+                               std::function<std::string(const std::string&)> nameOf, unsigned threads)
+    : m_data(std::move(data)), m_folder(folder.duplicate()), m_nameOf(std::move(nameOf)), m_pool(threads) {}
 
 RecoveryRepair::~RecoveryRepair() = default;
 
@@ -59,11 +57,11 @@ void RecoveryRepair::check() {
         const packets::FileDescription& d = m_data.files[f].description;
         FileState& state = m_states[f];
         state.name = d.name;
-        state.path = m_pathOf(d.name);
+        state.localName = m_nameOf(d.name);
         state.blocks = blocksOf(d.length, m_data.blockSize);
         m_blockSound[f].assign(static_cast<std::size_t>(state.blocks), 0);
-        if (!state.path.empty() && platform::regularFileExists(state.path)) {
-            m_opened[f] = std::make_shared<const platform::File>(platform::File::openRead(state.path));
+        if (!state.localName.empty() && m_folder.regularFileExists(state.localName)) {
+            m_opened[f] = std::make_shared<const platform::File>(m_folder.openRead(state.localName));
             for (std::int64_t b = 0; b < state.blocks; ++b)
                 toCheck.emplace_back(f, b);
         }
@@ -193,17 +191,16 @@ void RecoveryRepair::repair(const std::function<void(const std::string&)>& repai
     for (std::size_t f = 0; f < order.size(); ++f)
         order[f] = f;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const std::string &x = m_states[a].path, &y = m_states[b].path;
+        const std::string &x = m_states[a].localName, &y = m_states[b].localName;
         return x.size() != y.size() ? x.size() < y.size() : x < y;
     });
     std::unique_ptr<char[]> buffer(new char[kReadBytes]);
     for (const std::size_t f : order) {
         const FileState& state = m_states[f];
-        if (state.sound || state.path.empty())
+        if (state.sound || state.localName.empty())
             continue;
         const packets::FileDescription& d = m_data.files[f].description;
-        const platform::Folder folder(platform::directoryOf(state.path));
-        platform::PendingFile pending(folder, platform::fileNameOf(state.path));
+        platform::PendingFile pending(m_folder, state.localName);
         Md5 md5;
         for (std::int64_t b = 0; b < state.blocks; ++b) {
             const std::int64_t offset = b * m_data.blockSize;
@@ -220,7 +217,7 @@ void RecoveryRepair::repair(const std::function<void(const std::string&)>& repai
                         buffer.get(), static_cast<std::size_t>(std::min<std::int64_t>(length - done, kReadBytes)),
                         offset + done);
                     if (got == 0)
-                        throw platform::FileError(100, state.path);
+                        throw platform::FileError(100, m_folder.pathOf(state.localName));
                     md5.update(buffer.get(), got);
                     pending.file().writeAll(buffer.get(), got);
                     done += static_cast<std::int64_t>(got);
@@ -231,7 +228,7 @@ void RecoveryRepair::repair(const std::function<void(const std::string&)>& repai
             throw platform::UserError("La réparation de " + d.name +
                                       " ne redonne pas le fichier d'origine : les fichiers de secours sont incohérents.");
         pending.publish();
-        repaired(state.path);
+        repaired(state.localName);
     }
 }
 

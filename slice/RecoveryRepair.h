@@ -17,16 +17,16 @@ namespace slice {
 // recovery data on every core.
 class RecoveryRepair {
 public:
-    // pathOf(name) is where the set keeps its own file of that name, empty for
-    // a name that is not one of its files: such a file is never opened, and
-    // its blocks count as lost.
-    RecoveryRepair(RecoveryData data, std::function<std::string(const std::string& name)> pathOf,
-                   unsigned threads = 0);
+    // nameOf(name) is the name under which folder holds the set's own file
+    // of that name, empty for a name that is not one of its files: such a
+    // file is never opened, and its blocks count as lost.
+    RecoveryRepair(RecoveryData data, const platform::Folder& folder,
+                   std::function<std::string(const std::string& name)> nameOf, unsigned threads = 0);
     ~RecoveryRepair();
 
     struct FileState {
         std::string name;
-        std::string path; // empty when not one of the set's files
+        std::string localName; // in the folder; empty when not one of the set's files
         bool sound = false;
         std::int64_t lostBlocks = 0;
         std::int64_t blocks = 0;
@@ -42,17 +42,17 @@ public:
     std::int64_t blockSize() const { return m_data.blockSize; }
 
     // Rebuilds each unsound file of the set through a hidden file renamed
-    // onto its name once its MD5 is the recorded one; repaired(path) after
-    // each. Throws platform::UserError when the recovery blocks cannot
+    // onto its name once its MD5 is the recorded one; repaired(localName)
+    // after each. Throws platform::UserError when the recovery blocks cannot
     // give the lost ones, before anything is written.
-    void repair(const std::function<void(const std::string& path)>& repaired);
+    void repair(const std::function<void(const std::string& localName)>& repaired);
 
 private:
-    struct Opened;
     void checkBlock(std::size_t file, std::int64_t block);
 
     RecoveryData m_data;
-    std::function<std::string(const std::string&)> m_pathOf;
+    platform::Folder m_folder;
+    std::function<std::string(const std::string&)> m_nameOf;
     WorkerPool m_pool;
     std::vector<FileState> m_states;
     std::vector<std::shared_ptr<const platform::File>> m_opened; // per covered file, null when absent

@@ -1,5 +1,6 @@
 #include "RecoveryWriter.h"
 
+#include "Digest.h"
 #include "Gf16.h"
 #include "platform/FileError.h"
 
@@ -39,6 +40,7 @@ struct RecoveryWriter::Covered {
     std::int64_t firstBlock = 0;
     packets::FileDescription description;
     packets::FileChecksums checksums;
+    std::string fingerprint;
     bool firstBytesMatch = true;
 };
 
@@ -70,7 +72,8 @@ RecoveryWriter::RecoveryWriter(std::vector<CoveredFile> files, RecoveryShape sha
     }
 }
 
-RecoveryWriter::~RecoveryWriter() = default;
+// The jobs use the sums and the files: they end before either goes.
+RecoveryWriter::~RecoveryWriter() { m_pool.discard(); }
 
 void RecoveryWriter::add(std::size_t index, std::shared_ptr<const platform::File> reader, std::int64_t offset) {
     Covered& file = m_files.at(m_placeOf.at(index));
@@ -114,6 +117,7 @@ void RecoveryWriter::hash(Covered& file, const platform::File& reader, std::int6
     const std::int64_t blockSize = m_shape.blockSize;
     std::unique_ptr<char[]> buffer(new char[kReadBytes]);
     Md5 whole, first, block;
+    Digest fingerprint;
     std::uint32_t crc = crc32Of(0, nullptr, 0);
     std::int64_t inBlock = 0;
     const bool oneBlock = size <= blockSize;
@@ -139,6 +143,7 @@ void RecoveryWriter::hash(Covered& file, const platform::File& reader, std::int6
         if (!oneBlock)
             whole.update(buffer.get(), got);
         block.update(buffer.get(), got);
+        fingerprint.update(buffer.get(), got);
         crc = crc32Of(crc, buffer.get(), got);
         done += static_cast<std::int64_t>(got);
         inBlock += static_cast<std::int64_t>(got);
@@ -146,9 +151,15 @@ void RecoveryWriter::hash(Covered& file, const platform::File& reader, std::int6
             endBlock();
     }
     file.firstBytesMatch = first.digest() == file.given.md5First16k;
+    file.fingerprint = fingerprint.text();
     file.description = {file.id, whole.digest(), file.given.md5First16k, static_cast<std::uint64_t>(size),
                         file.given.name};
     file.checksums.fileId = file.id;
+}
+
+std::string RecoveryWriter::fingerprint(std::size_t index) {
+    m_pool.wait();
+    return m_files.at(m_placeOf.at(index)).fingerprint;
 }
 
 std::string RecoveryWriter::indexName(const std::string& baseName) { return baseName + ".par2"; }

@@ -44,6 +44,8 @@ public:
 
     // File index's bytes are [offset, offset + size) of reader.
     void add(std::size_t index, std::shared_ptr<const platform::File> reader, std::int64_t offset);
+    // The fingerprint (as a Digest's text) of the bytes read for file index, once they are all read.
+    std::string fingerprint(std::size_t index);
     // Writes `<base>.par2` and the volumes into directory (ending in "/"),
     // replacing regular files of those names, and returns their paths in
     // that order. Throws platform::FileError, or platform::UserError when a

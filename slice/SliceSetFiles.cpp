@@ -3,6 +3,7 @@
 #include "Digest.h"
 #include "HashingCopy.h"
 #include "HashingReader.h"
+#include "RecoveryReader.h"
 #include "Transfer.h"
 #include "platform/File.h"
 #include "platform/FileError.h"
@@ -187,6 +188,8 @@ void SliceSetFiles::deleteSet(bool withRebuilderCopy) {
         doomed.push_back(sliceName(n));
     doomed.push_back(platform::fileNameOf(m_set.batchPath()));
     doomed.push_back(platform::fileNameOf(m_set.readmePath()));
+    for (const std::string& name : RecoveryReader::namesOf(m_folder, m_set.baseName))
+        doomed.push_back(name);
     if (withRebuilderCopy)
         doomed.push_back(platform::fileNameOf(m_set.rebuilderPath()));
     for (const std::string& name : doomed)

@@ -54,8 +54,8 @@ public:
     // Something other than a folder and than the rebuilt file stands under name.
     bool holds(const std::string& name) const;
 
-    // Script, slices, batch file, readme and, when asked, the rebuilder's
-    // copy, each unlinked as it is, silently; never the rebuilt file, whatever
+    // Script, slices, batch file, readme, recovery files and, when asked, the
+    // rebuilder's copy, each unlinked as it is, silently; never the rebuilt file, whatever
     // its name. A rebuilt file is first waited for until it is on the disk: a
     // failure to get it there throws platform::FileError and deletes nothing.
     void deleteSet(bool withRebuilderCopy);
@@ -65,9 +65,10 @@ public:
     const SliceSet& names() const { return m_set; }
     // Slice n's path, under the letter case it has on disk.
     std::string slicePath(int n) { return m_folder.pathOf(sliceName(n)); }
+    std::string sliceName(int n) { return m_found.find(m_folder, m_set.baseName + sliceSuffix(n)); }
+    const platform::Folder& folder() const { return m_folder; }
 
 private:
-    std::string sliceName(int n) { return m_found.find(m_folder, m_set.baseName + sliceSuffix(n)); }
     Outcome copySlices(const Events& events);
     // Lines for the slices from `from` on that are damaged, reading each.
     void nameDamagedFrom(int from, const std::function<void(const std::string&)>& problem);

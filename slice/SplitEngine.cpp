@@ -3,6 +3,7 @@
 #include "BusyScope.h"
 #include "HashingCopy.h"
 #include "Host.h"
+#include "RecoveryCompanion.h"
 #include "Script.h"
 #include "SliceSet.h"
 #include "SplitNames.h"
@@ -11,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -101,6 +103,10 @@ void SplitEngine::checkSplitTargets(SplitSource& source, const SplitChoices& cho
         platform::refuseIfNotRegular(set.rebuilderPath());
     if (!choices.toggles.readmeText.empty())
         platform::refuseIfNotRegular(set.readmePath());
+    if (makesRecovery(choices.defaults, choices.toggles))
+        for (const std::string& path : RecoveryCompanion::paths(
+                 set, RecoveryCompanion::slicesReplaced(choices.defaults.recoverySlices, plan.sliceCount)))
+            platform::refuseIfNotRegular(path);
     splitSlices(source, choices, plan);
 }
 
@@ -118,6 +124,11 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     std::optional<HashingCopy> hashing;
     if (withScript)
         hashing.emplace();
+    // Summed from the source's bytes just copied, still in the page cache; ends before the source is closed.
+    std::unique_ptr<RecoveryCompanion> recovery;
+    const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);
+    if (makesRecovery(defaults, toggles) && replaced > 0)
+        recovery = std::make_unique<RecoveryCompanion>(source.file, set, plan.sliceBytes, plan.sliceCount, replaced);
     std::int64_t position = 0;
     int n = 1;
     while (position < end) {
@@ -132,6 +143,8 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
         const std::int64_t written = slice.size();
         slice.close();
         m_host.log(slicePath + ": " + std::to_string(written) + " octet(s)");
+        if (recovery)
+            recovery->sliceWritten(n, position);
         // A source that shrank under us ends the loop where its data ends.
         position = moved < plan.sliceBytes ? end : position + moved;
         ++n;
@@ -146,8 +159,8 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     }
     progress.reset();
 
+    Fingerprints prints{plan.sliceBytes, {}, {}};
     if (withScript) {
-        Fingerprints prints{plan.sliceBytes, {}, {}};
         for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i)
             prints.slices.push_back(hashing->pieceDigest(i));
         prints.whole = hashing->wholeDigest();
@@ -158,6 +171,8 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     if (copiesRebuilder(defaults, toggles))
         copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
     writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
+    if (recovery)
+        recovery->write(m_host, prints.slices);
     if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)
         deleteSource(m_host, sourcePath, n - 1);
     m_host.log("...Ok");

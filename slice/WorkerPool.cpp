@@ -40,6 +40,13 @@ void WorkerPool::wait() {
     }
 }
 
+void WorkerPool::discard() {
+    std::unique_lock lock(m_mutex);
+    m_jobs.clear();
+    m_done.wait(lock, [&] { return m_running == 0; });
+    m_error = nullptr;
+}
+
 void WorkerPool::forEach(std::size_t count, const std::function<void(std::size_t)>& job) {
     for (std::size_t i = 0; i < count; ++i)
         post([&job, i] { job(i); });

@@ -26,6 +26,9 @@ public:
     // Waits until every job given has run; rethrows the first failure.
     void wait();
 
+    // Drops the jobs not started and waits for the running ones, their failures forgotten.
+    void discard();
+
     // Runs job(i) for i in [0, count) on the pool's threads and waits.
     void forEach(std::size_t count, const std::function<void(std::size_t)>& job);
 

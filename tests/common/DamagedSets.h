@@ -22,14 +22,17 @@ namespace testsupport {
 constexpr std::int64_t kSentSize = 3 * 51200 + 1000;
 
 // Splits bytes saved as folder + "film.avi" into 50 Ko slices with their
-// script, deleting the source as a sender would; folder ends in "/".
-inline void splitForSending(const std::string& folder, const std::string& bytes) {
+// script, and recovery files for that many slices, deleting the source as a
+// sender would; folder ends in "/".
+inline void splitForSending(const std::string& folder, const std::string& bytes, int recoverySlices = 0) {
     writeWholeFile(folder + "film.avi", bytes);
     ScriptedHost host;
     slice::EngineState state;
     slice::SplitEngine split(host, state, folder + "kerf.exe");
     slice::SplitChoices chosen;
     chosen.defaults.deleteSourceByDefault = true;
+    chosen.defaults.recoveryByDefault = recoverySlices > 0;
+    chosen.defaults.recoverySlices = recoverySlices;
     chosen.presetIndex = 10;
     if (auto opened = split.prepareSplit(folder + "film.avi"))
         split.startSplit(*opened, chosen);

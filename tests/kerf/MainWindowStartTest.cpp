@@ -119,6 +119,11 @@ TEST_F(MainWindowStart, StoredSettingsShapeTheStart) {
         {"Nbtl", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).readmeCountLine); }},
         {"Del", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).deleteSourceByDefault); }},
         {"Del", "No", [&](kerf::Program& p) { EXPECT_FALSE(defaults(p).deleteSourceByDefault); }},
+        {"Secours", "Ok", [&](kerf::Program& p) { EXPECT_TRUE(defaults(p).recoveryByDefault); }},
+        {"SecoursTranches", "3", [&](kerf::Program& p) { EXPECT_EQ(defaults(p).recoverySlices, 3); }},
+        {"SecoursTranches", "0", [&](kerf::Program& p) { EXPECT_EQ(defaults(p).recoverySlices, 1); }},
+        {"SecoursTranches", "-5", [&](kerf::Program& p) { EXPECT_EQ(defaults(p).recoverySlices, 1); }},
+        {"SecoursTranches", "99999999999", [&](kerf::Program& p) { EXPECT_EQ(defaults(p).recoverySlices, 1); }},
         {"Astuce", "No",
          [](kerf::Program& p) {
              EXPECT_TRUE(kerftest::control<QCheckBox>(p.tipsDialog, "hideAtStartBox")->isChecked());

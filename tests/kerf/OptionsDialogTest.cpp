@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,6 +111,8 @@ TEST_F(OptionsDialogTest, ThreePagesHoldTheTenBoxesUnderTheirCaptions) {
         {kerftest::control<QCheckBox>(form, "rebuilderBox"),
          kerftest::control<QWidget>(form, "companionsPage"), "Copier &Kerflite sur le lieu de découpe.",
          nullptr},
+        {kerftest::control<QCheckBox>(form, "recoveryBox"),
+         kerftest::control<QWidget>(form, "companionsPage"), "Créer des fichiers de &secours.", nullptr},
         {kerftest::control<QCheckBox>(form, "autoReadmeBox"), kerftest::control<QWidget>(form, "miscPage"),
          "&Lisezmoi automatique.", kerftest::control<QGroupBox>(form, "readmeGroup")},
         {kerftest::control<QCheckBox>(form, "countLineBox"), kerftest::control<QWidget>(form, "miscPage"),
@@ -206,6 +209,32 @@ TEST_F(OptionsDialogTest, OkWritesEveryOptionAndRegistrationAndCloses) {
     form.onOk();
     EXPECT_EQ(kerf::registryReadText(RegistryRoot::ClassesRoot, "*\\shell\\Kerf\\command", "", ""),
               "\"" + platform::programFolder() + "kerf.exe\" \"%1\"");
+}
+
+TEST_F(OptionsDialogTest, RecoveryBoxAndItsCountAreShownSavedAndGoTogether) {
+    kerf::OptionState options;
+    options.defaults.recoverySlices = 4;
+    kerf::OptionsDialog form(options);
+    auto* box = kerftest::control<QCheckBox>(form, "recoveryBox");
+    auto* count = kerftest::control<QSpinBox>(form, "recoverySlicesBox");
+    form.show();
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_EQ(count->value(), 4);
+    EXPECT_FALSE(count->isEnabled());
+    box->setChecked(true);
+    EXPECT_TRUE(count->isEnabled());
+    count->setValue(3);
+    form.onOk();
+    EXPECT_EQ(kerf::readSetting("Secours"), "Ok");
+    EXPECT_EQ(kerf::readSetting("SecoursTranches"), "3");
+    EXPECT_TRUE(options.defaults.recoveryByDefault);
+    EXPECT_EQ(options.defaults.recoverySlices, 3);
+    form.show();
+    EXPECT_TRUE(count->isEnabled());
+    box->setChecked(false);
+    form.onOk();
+    EXPECT_EQ(kerf::readSetting("Secours"), "No");
+    EXPECT_FALSE(options.defaults.recoveryByDefault);
 }
 
 TEST_F(OptionsDialogTest, OkWithNothingTouchedRewritesTheSevenSettings) {

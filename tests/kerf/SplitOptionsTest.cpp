@@ -291,14 +291,15 @@ TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     control<QTabWidget>("pages")->setCurrentIndex(2);
     control<QPlainTextEdit>("readmeEdit")->setPlainText("Bonjour\nà vous\n");
     for (QCheckBox* box : {control<QCheckBox>("batchToggle"), control<QCheckBox>("scriptToggle"),
-                           control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle")})
+                           control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle"),
+                           control<QCheckBox>("recoveryToggle")})
         box->setChecked(true);
     control<QPushButton>("okButton")->click();
     EXPECT_TRUE(accepted());
     EXPECT_EQ(chosen().presetIndex, 9);
     const slice::CompanionToggles toggles = chosen().toggles;
     EXPECT_TRUE(toggles.toggleBatch && toggles.toggleScript && toggles.toggleRebuilder &&
-                toggles.toggleDeleteSource);
+                toggles.toggleDeleteSource && toggles.toggleRecovery);
     EXPECT_EQ(toggles.readmeText, (std::vector<std::string>{"Bonjour", "à vous"}));
 
     m_form->show();
@@ -314,7 +315,8 @@ TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     EXPECT_EQ(control<QTabWidget>("pages")->tabText(0), "Format de découpe");
     EXPECT_TRUE(control<QPlainTextEdit>("readmeEdit")->toPlainText().isEmpty());
     for (QCheckBox* box : {control<QCheckBox>("batchToggle"), control<QCheckBox>("scriptToggle"),
-                           control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle")})
+                           control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle"),
+                           control<QCheckBox>("recoveryToggle")})
         EXPECT_FALSE(box->isChecked());
 
     // Escape and Enter press neither button; the close box cancels even a valid choice.
@@ -327,26 +329,29 @@ TEST_F(SplitOptionsTest, EveryShowingStartsAgainFromTheSameState) {
     EXPECT_FALSE(accepted());
 }
 
-TEST_F(SplitOptionsTest, TheFourTogglesAreCaptionedAfterTheDefaultTheyInvert) {
+TEST_F(SplitOptionsTest, TheFiveTogglesAreCaptionedAfterTheDefaultTheyInvert) {
     bool slice::CompanionDefaults::*fields[] = {
         &slice::CompanionDefaults::batchByDefault, &slice::CompanionDefaults::noScriptByDefault,
-        &slice::CompanionDefaults::copyRebuilderByDefault, &slice::CompanionDefaults::deleteSourceByDefault};
+        &slice::CompanionDefaults::copyRebuilderByDefault, &slice::CompanionDefaults::deleteSourceByDefault,
+        &slice::CompanionDefaults::recoveryByDefault};
     const char* whenTrue[] = {"Ne pas utiliser le fichier &BAT.", "Utiliser le fichier *.&d",
-                              "Ne pas copier &Kerflite ", "Ne pas &effacer le fichier après la découpe. "};
+                              "Ne pas copier &Kerflite ", "Ne pas &effacer le fichier après la découpe. ",
+                              "Ne pas créer de fichiers de &secours."};
     const char* whenFalse[] = {"Utiliser le fichier &BAT.", "Ne pas utiliser le fichier *.&d",
                                "Copier &Kerflite sur le lieu de découpe",
-                               "&Effacer le fichier après la découpe."};
+                               "&Effacer le fichier après la découpe.", "Créer des fichiers de &secours."};
     QCheckBox* boxes[] = {control<QCheckBox>("batchToggle"), control<QCheckBox>("scriptToggle"),
-                          control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle")};
+                          control<QCheckBox>("rebuilderToggle"), control<QCheckBox>("deleteSourceToggle"),
+                          control<QCheckBox>("recoveryToggle")};
     // One default on at a time, so that a caption read from the wrong default shows.
-    for (int on = -1; on < 4; ++on) {
+    for (int on = -1; on < 5; ++on) {
         SCOPED_TRACE(on);
         m_options.defaults = {};
         m_options.defaults.readmeCountLine = true;
         if (on >= 0)
             m_options.defaults.*fields[on] = true;
         showAgain();
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             EXPECT_EQ(boxes[i]->text().toStdString(), i == on ? whenTrue[i] : whenFalse[i]) << i;
     }
 }

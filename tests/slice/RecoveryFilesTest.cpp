@@ -9,6 +9,7 @@
 #include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "tests/common/DamagedSets.h"
+#include "tests/common/Par2Command.h"
 #include "tests/common/PatternBytes.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
@@ -30,13 +31,7 @@ std::string digestOf(const std::string& bytes) {
     return digest.text();
 }
 
-// Runs the reference client in folder; its exit code, or -1 when it hung.
-int par2(const std::string& folder, const std::string& arguments) {
-    const int status =
-        std::system(("cd '" + folder + "' && timeout 60 par2 " + arguments + " >/dev/null 2>&1").c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return code == 124 ? -1 : code;
-}
+using testsupport::runPar2;
 
 class RecoveryFiles : public ::testing::Test {
 protected:
@@ -76,22 +71,22 @@ protected:
     std::vector<std::string> repairWithKerf(std::int64_t* lost = nullptr, std::int64_t* available = nullptr) {
         std::vector<std::string> lines;
         RecoveryReader reader([&](const std::string& line) { lines.push_back(line); });
-        auto data = reader.read(RecoveryReader::filesOf(dir.path(), "film"),
+        const platform::Folder folder(dir.path());
+        auto data = reader.read(folder, RecoveryReader::namesOf(folder, "film"),
                                 [&](const std::string& name) { return isOurs(name); });
         if (!data) {
             lines.push_back("no recovery set");
             return lines;
         }
-        RecoveryRepair repair(std::move(*data), [&](const std::string& name) {
-            return isOurs(name) ? dir / name : std::string();
-        });
+        RecoveryRepair repair(std::move(*data), folder,
+                              [&](const std::string& name) { return isOurs(name) ? name : std::string(); });
         repair.check();
         if (lost)
             *lost = repair.lostBlocks();
         if (available)
             *available = repair.recoveryBlocks();
         try {
-            repair.repair([&](const std::string& path) { lines.push_back("repaired " + platform::fileNameOf(path)); });
+            repair.repair([&](const std::string& name) { lines.push_back("repaired " + name); });
         } catch (const platform::UserError& e) {
             lines.push_back(e.what());
         }
@@ -119,7 +114,7 @@ TEST_P(KerfFilesAcceptedByPar2, VerifyAcceptsThem) {
     const std::vector<std::string> written = writeRecovery(GetParam().shape);
     ASSERT_EQ(written.size(), static_cast<std::size_t>(GetParam().shape.volumes + 1));
     EXPECT_EQ(platform::fileNameOf(written[0]), "film.par2");
-    EXPECT_EQ(par2(dir.folder(), "verify -q film.par2"), 0);
+    EXPECT_EQ(runPar2(dir.folder(), "verify -q film.par2"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, KerfFilesAcceptedByPar2,
@@ -133,7 +128,7 @@ TEST_F(RecoveryFiles, Par2RepairsADeletedAndADamagedSliceFromKerfFiles) {
     EXPECT_EQ(platform::fileNameOf(written[2]), "film.vol1+1.par2");
     std::filesystem::remove(dir / "film.k03");
     testsupport::flipByte(dir / "film.k07", 1234);
-    EXPECT_EQ(par2(dir.folder(), "repair -q film.par2"), 0);
+    EXPECT_EQ(runPar2(dir.folder(), "repair -q film.par2"), 0);
     expectSlicesIntact();
 }
 
@@ -152,7 +147,7 @@ TEST_P(KerfRepairsPar2Files, SlicesComeBack) {
     std::string list;
     for (const std::string& name : names)
         list += " " + name;
-    ASSERT_EQ(par2(dir.folder(), std::string("create -q ") + GetParam().createOptions + " film.par2" + list), 0);
+    ASSERT_EQ(runPar2(dir.folder(), std::string("create -q ") + GetParam().createOptions + " film.par2" + list), 0);
     GetParam().damage(dir.path());
     EXPECT_EQ(repairWithKerf(), GetParam().lines);
     expectSlicesIntact();

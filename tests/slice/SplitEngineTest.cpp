@@ -47,7 +47,9 @@ TEST_F(EngineTest, CompanionsFollowDefaultsInvertedByToggles) {
         bool toggleBatch, toggleScript, toggleRebuilder, toggleDelete;
         std::vector<std::string> readme;
         std::vector<std::string> made; // besides the slices
+        bool toggleRecovery = false;
     };
+    const slice::CompanionDefaults recoveryForTwo{false, false, false, false, false, true, 2};
     const std::vector<Row> rows = {
         {{}, false, false, false, false, {}, {"film.avi", "film.d"}},
         {{}, false, false, false, false, {"x"}, {"film.avi", "film.d", "lisezmoi.txt"}},
@@ -55,6 +57,10 @@ TEST_F(EngineTest, CompanionsFollowDefaultsInvertedByToggles) {
         {{false, true, false, false, false}, false, false, false, false, {}, {"film.avi"}},
         {{}, true, true, true, true, {}, {"KerfLite.exe", "film.bat"}},
         {{true, true, true, false, true}, true, false, true, true, {}, {"film.avi"}},
+        // Three slices: recovery for one at most, half of them.
+        {recoveryForTwo, false, false, false, false, {}, {"film.avi", "film.d", "film.par2", "film.vol0+1.par2"}},
+        {recoveryForTwo, false, false, false, false, {}, {"film.avi", "film.d"}, true},
+        {{}, false, false, false, false, {}, {"film.avi", "film.d", "film.par2", "film.vol0+1.par2"}, true},
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
@@ -63,7 +69,7 @@ TEST_F(EngineTest, CompanionsFollowDefaultsInvertedByToggles) {
         writeWholeFile(source, patternBytes(120000));
         choices.defaults = row.defaults;
         choices.toggles = {row.toggleBatch, row.toggleScript, row.toggleRebuilder, row.toggleDelete,
-                         row.readme};
+                           row.readme, row.toggleRecovery};
         runSplit(source, 10);
         std::vector<std::string> made;
         for (const auto& e : std::filesystem::directory_iterator(folder.path()))

@@ -44,7 +44,8 @@ TEST_F(ConfigTest, ReadsEveryLocalSettingAndItsDefaults) {
     EXPECT_EQ(s.password, "secret");
     EXPECT_EQ(s.publicKey, "MCow");
 
-    UpdateSettings none = loadSettings(folder(), "absent.exe");
+    write("empty.INI", "");
+    UpdateSettings none = loadSettings(folder(), "empty.exe");
     EXPECT_EQ(none.serverFile, "None");
     EXPECT_EQ(none.programName, "None");
     EXPECT_EQ(none.currentVersion, "None");
@@ -137,6 +138,9 @@ TEST_F(ConfigTest, OwnFilesAreReadThroughLinksAndRefusedWhenNotRegularOrTooLarge
     const auto unreadable = [&](const char* name) {
         return "Impossible de lire le fichier " + folder() + name + " : Nom de fichier incorrect";
     };
+    const auto gone = [&](const char* name) {
+        return "Impossible de lire le fichier " + folder() + name + " : Fichier introuvable";
+    };
     const Row rows[] = {
         {"a link to a regular file", "", "", ""},
         {"over the bound", elsewhere + "big", tooLarge("upkeep.INI"), tooLarge("server.ini")},
@@ -144,6 +148,7 @@ TEST_F(ConfigTest, OwnFilesAreReadThroughLinksAndRefusedWhenNotRegularOrTooLarge
         {"a device", "/dev/zero", notRegular("upkeep.INI", "périphérique"), notRegular("server.ini", "périphérique")},
         {"a folder", elsewhere, notRegular("upkeep.INI", "dossier"), notRegular("server.ini", "dossier")},
         {"unreadable", elsewhere + "plain/x", unreadable("upkeep.INI"), unreadable("server.ini")},
+        {"a link to nothing", elsewhere + "absent", gone("upkeep.INI"), gone("server.ini")},
     };
     for (const auto& row : rows) {
         for (const char* name : {"upkeep.INI", "server.ini"}) {

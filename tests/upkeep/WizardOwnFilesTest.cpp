@@ -42,6 +42,7 @@ TEST_F(WizardOwnFiles, SettingsThatCannotBeReadEndTheWizardWithTheirReason) {
         {elsewhere() + "fifo", "Refusé : " + settings + " n'est pas un fichier ordinaire (tube nommé)"},
         {elsewhere() + "plain/x", "Impossible de lire le fichier " + settings + " : Nom de fichier incorrect"},
         {"/dev/zero", "Refusé : " + settings + " n'est pas un fichier ordinaire (périphérique)"},
+        {elsewhere() + "absent", "Impossible de lire le fichier " + settings + " : Fichier introuvable"},
     };
     for (const auto& row : rows) {
         link(row.target, "upkeep.INI");

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "RecoveryWriter.h"
+#include "SliceSet.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace slice {
+
+class Host;
+
+// The recovery files of one split, summed while its slices are written: one
+// block per slice, one volume per slice they can replace.
+class RecoveryCompanion {
+public:
+    // The slices the files will replace when wanted are asked for: at least
+    // 1, at most half the slices; 0 when the set cannot have recovery files
+    // (a single slice, or more slices than the format counts blocks).
+    static int slicesReplaced(int wanted, int sliceCount);
+    // The paths the split will write, for the check before its first byte.
+    static std::vector<std::string> paths(const SliceSet& set, int replaced);
+
+    // Reads the first bytes of each slice to come from source, which must
+    // stay open as long as the companion lives.
+    RecoveryCompanion(const platform::File& source, const SliceSet& set, std::int64_t sliceBytes, int sliceCount,
+                      int replaced);
+
+    // Slice n (from 1), bytes [offset, offset + its size) of the source, is written.
+    void sliceWritten(int n, std::int64_t offset);
+    // Writes the files and logs each path. The slices' fingerprints, when
+    // given, are those of the bytes written: recovery data summed from other
+    // bytes (a source changed during the split) is refused, nothing written.
+    void write(Host& host, const std::vector<std::string>& sliceFingerprints);
+
+private:
+    static RecoveryShape shapeOf(std::int64_t sliceBytes, int replaced);
+
+    SliceSet m_set;
+    std::shared_ptr<const platform::File> m_source;
+    std::unique_ptr<RecoveryWriter> m_writer;
+};
+
+} // namespace slice
