@@ -141,7 +141,7 @@ void JoinEngine::joinSlices(SliceSetFiles& files) {
     };
     events.stopRequested = [this] {
         m_host.letEventsRun();
-        return m_state.stopRequested;
+        return m_state.stopRequested.load();
     };
     const SliceSetFiles::Outcome outcome = files.rebuild(events);
     progress.reset();
