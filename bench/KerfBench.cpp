@@ -2,6 +2,8 @@
 // kerf_bench split [--bat] FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
 //                                  --bat: the batch file too, as the window's ticked box does
 // kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
+// A last word "effacer" deletes the source after the split, or answers yes
+// to the join's questions, so the set is deleted once rebuilt.
 #include "platform/FileSystem.h"
 #include "slice/Host.h"
 #include "slice/JoinEngine.h"
@@ -13,17 +15,18 @@
 
 namespace {
 
-// Answers no, keeps quiet, and remembers whether anything went wrong.
+// Answers as told, keeps quiet, and remembers whether anything went wrong.
 class SilentHost : public slice::Host {
 public:
     bool failed = false;
+    bool yes = false;
 
     void log(const std::string&) override {}
     void setProgressMaximum(std::int64_t) override {}
     void setProgressPosition(std::int64_t) override {}
     void letEventsRun() override {}
     void inform(const std::string& text) override { fail(text); }
-    bool ask(slice::QuestionKind, const std::string&) override { return false; }
+    bool ask(slice::QuestionKind, const std::string&) override { return yes; }
     void showError(const std::string& text) override { fail(text); }
 
 private:
@@ -35,7 +38,7 @@ private:
 
 int usage() {
     std::fprintf(stderr, "usage: kerf_bench split [--bat] FILE PRESET(1-12) | kerf_bench split [--bat] FILE 13 N "
-                         "Ko|Mo | kerf_bench join SCRIPT\n");
+                         "Ko|Mo | kerf_bench join SCRIPT, each followed or not by effacer\n");
     return 2;
 }
 
@@ -48,11 +51,15 @@ int main(int argc, char** argv) {
         ++argv;
         --argc;
     }
+    const bool erase = argc > 3 && std::string(argv[argc - 1]) == "effacer";
+    if (erase)
+        --argc;
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
     const std::string path = argv[2];
     SilentHost host;
+    host.yes = erase;
     slice::EngineState state;
     if (command == "split" && (argc == 4 || argc == 6)) {
         const int preset = std::atoi(argv[3]);
@@ -70,6 +77,7 @@ int main(int argc, char** argv) {
             choices.customValue = std::atoi(argv[4]);
             choices.customUnit = argv[5];
         }
+        choices.toggles.toggleDeleteSource = erase;
         engine.startSplit(*source, choices);
     } else if (command == "join" && argc == 3) {
         slice::JoinEngine engine(host, state);
