@@ -117,8 +117,8 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
         return;
     }
     if (renamedByWindows(sourceName)) {
-        host.inform("Fichier .bat non créé : sous Windows, le nom \"" + sourceName +
-                    "\" désignerait un autre fichier (point ou espace final, nom de périphérique).");
+        host.inform("Fichier .bat non créé : le nom \"" + sourceName +
+                    "\" désignerait un autre fichier sous Windows (point ou espace final, nom de périphérique).");
         return;
     }
     const SliceSet set = SliceSet::of(sourcePath);

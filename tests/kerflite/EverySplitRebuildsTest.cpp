@@ -108,8 +108,7 @@ bool refusedOrRebuiltExactly(const Sent& sent) {
 }
 
 TEST(EverySplitRebuilds, GeneratedNamesAreRefusedBeforeWritingOrRebuiltExactly) {
-    // 240 bytes leave room for the hidden names of the writers beside a name.
-    const auto names = testsupport::generatedNames(150, 240, 20);
+    const auto names = testsupport::generatedNames(150, 255, 20);
     int ran = 0;
     for (const std::string& name : names)
         ran += refusedOrRebuiltExactly({name, 3 * kSlice - 5}) ? 1 : 0;
@@ -125,6 +124,8 @@ TEST(EverySplitRebuilds, SliceCountsFromOneToTwentyThousandAndMore) {
         EXPECT_TRUE(refusedOrRebuiltExactly(
             {"film.avi", count == 1 ? kSlice : (count - 1) * kSlice + 1, slice::kCustomPreset, count > 1000}))
             << count;
+    // A name of 251 bytes in 100 slices: slice names of 252 bytes, the hidden names beside them.
+    EXPECT_TRUE(refusedOrRebuiltExactly({std::string(247, 'n') + ".avi", 99 * kSlice + 1}));
 }
 
 // A set with more slices than any script describes is refused before its first

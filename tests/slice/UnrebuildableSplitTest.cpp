@@ -47,6 +47,11 @@ TEST_F(EngineTest, ASetTheRebuildCouldNotGiveBackIsRefusedBeforeAnythingIsWritte
         // Names the split does not write are no one's concern.
         {"readme not asked for", "film.avi", {"LISEZMOI.TXT", "FILM.K05", "FILM.AVI.d"}, false, ""},
         {"accents, quotes and a trailing blank", "l'été \"100%\" .avi", {}, false, ""},
+        // The writers' hidden names beside them once passed 255 bytes.
+        {"243 bytes", std::string(239, 'n') + ".avi", {}, false, ""},
+        {"248 bytes", std::string(244, 'n') + ".avi", {}, false, ""},
+        {"249 bytes", std::string(245, 'n') + ".avi", {}, false, ""},
+        {"255 bytes", std::string(251, 'n') + ".avi", {}, false, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
