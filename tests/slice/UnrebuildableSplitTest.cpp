@@ -46,7 +46,10 @@ TEST_F(EngineTest, ASetTheRebuildCouldNotGiveBackIsRefusedBeforeAnythingIsWritte
         {"readme in capitals", "film.avi", {"LISEZMOI.TXT"}, true, caseRefusal("LISEZMOI.TXT", "lisezmoi.txt")},
         // Names the split does not write are no one's concern.
         {"readme not asked for", "film.avi", {"LISEZMOI.TXT", "FILM.K05", "FILM.AVI.d"}, false, ""},
-        {"accents, quotes and a trailing blank", "l'été \"100%\" .avi", {}, false, ""},
+        {"accents, quotes and a blank", "l'été \"100%\" .avi", {}, false, ""},
+        // The script reader trims values: the name goes between quotes.
+        {"trailing blank", "film.avi ", {}, false, ""},
+        {"quotes at both ends", "\"film\"", {}, false, ""},
         // The writers' hidden names beside them once passed 255 bytes.
         {"243 bytes", std::string(239, 'n') + ".avi", {}, false, ""},
         {"248 bytes", std::string(244, 'n') + ".avi", {}, false, ""},
