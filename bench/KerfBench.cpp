@@ -1,5 +1,6 @@
-// kerf_bench split FILE PRESET   cuts FILE at preset row 1-12, script file written
-// kerf_bench split FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
+// kerf_bench split [--bat] FILE PRESET   cuts FILE at preset row 1-12, script file written
+// kerf_bench split [--bat] FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
+//                                  --bat: the batch file too, as the window's ticked box does
 // kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
 // A last word "effacer" deletes the source after the split, or answers yes
 // to the join's questions, so the set is deleted once rebuilt.
@@ -36,14 +37,20 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: kerf_bench split FILE PRESET(1-12) | kerf_bench split FILE 13 N Ko|Mo | "
-                         "kerf_bench join SCRIPT, each followed or not by effacer\n");
+    std::fprintf(stderr, "usage: kerf_bench split [--bat] FILE PRESET(1-12) | kerf_bench split [--bat] FILE 13 N "
+                         "Ko|Mo | kerf_bench join SCRIPT, each followed or not by effacer\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool batch = argc > 2 && std::string(argv[1]) == "split" && std::string(argv[2]) == "--bat";
+    if (batch) {
+        argv[2] = argv[1];
+        ++argv;
+        --argc;
+    }
     const bool erase = argc > 3 && std::string(argv[argc - 1]) == "effacer";
     if (erase)
         --argc;
@@ -65,6 +72,7 @@ int main(int argc, char** argv) {
             return 1;
         slice::SplitChoices choices;
         choices.presetIndex = preset;
+        choices.defaults.batchByDefault = batch;
         if (custom) {
             choices.customValue = std::atoi(argv[4]);
             choices.customUnit = argv[5];
