@@ -1,9 +1,14 @@
 // kerf_bench split FILE PRESET   cuts FILE at preset row 1-12, script file written
 // kerf_bench split FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
-// kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
+// kerf_bench split --secours N FILE ...   the same with recovery files for N slices
+// kerf_bench join SCRIPT         rebuilds from SCRIPT, repairing from recovery files first, keeps the slices
+// kerf_bench repair SCRIPT       only the repair from the recovery files that the join makes first
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "slice/Host.h"
 #include "slice/JoinEngine.h"
+#include "slice/SliceRepair.h"
+#include "slice/SliceSetFiles.h"
 #include "slice/SplitEngine.h"
 
 #include <cstdio>
@@ -33,14 +38,25 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: kerf_bench split FILE PRESET(1-12) | kerf_bench split FILE 13 N Ko|Mo | "
-                         "kerf_bench join SCRIPT\n");
+    std::fprintf(stderr, "usage: kerf_bench split [--secours N] FILE PRESET(1-12) | "
+                         "kerf_bench split [--secours N] FILE 13 N Ko|Mo | kerf_bench join SCRIPT | "
+                         "kerf_bench repair SCRIPT\n");
     return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    int recoverySlices = 0;
+    if (argc > 4 && std::string(argv[1]) == "split" && std::string(argv[2]) == "--secours") {
+        recoverySlices = std::atoi(argv[3]);
+        if (recoverySlices < 1)
+            return usage();
+        // The rest reads as a split without the option.
+        for (int i = 4; i < argc; ++i)
+            argv[i - 2] = argv[i];
+        argc -= 2;
+    }
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
@@ -58,11 +74,23 @@ int main(int argc, char** argv) {
             return 1;
         slice::SplitChoices choices;
         choices.presetIndex = preset;
+        choices.defaults.recoveryByDefault = recoverySlices > 0;
+        choices.defaults.recoverySlices = recoverySlices;
         if (custom) {
             choices.customValue = std::atoi(argv[4]);
             choices.customUnit = argv[5];
         }
         engine.startSplit(*source, choices);
+    } else if (command == "repair" && argc == 3) {
+        try {
+            const slice::ScriptFile script = slice::readScriptFile(path);
+            slice::SliceSetFiles files(path, script);
+            if (!slice::repairFromRecoveryFiles(files, script, [](const std::string&) {}))
+                return 1;
+        } catch (const platform::UserError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
     } else if (command == "join" && argc == 3) {
         slice::JoinEngine engine(host, state);
         engine.startJoin(path);

@@ -65,7 +65,7 @@ int runDialogue(Console& console) {
         return 1;
     slice::SliceSetFiles files(scriptPath, script);
     auto say = [&console](const std::string& line) { console.line(line); };
-    if (!slice::repairFromRecoveryFiles(files, script.info.sliceCount, say))
+    if (!slice::repairFromRecoveryFiles(files, script, say))
         return 1;
     // Without fingerprints the first missing slice ends the run as it always did.
     if (!files.scan(say))
