@@ -1,8 +1,11 @@
-// kerf_bench split FILE PRESET   cuts FILE at preset row 1-12, script file written
-// kerf_bench split FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
-// kerf_bench split --secours N FILE ...   the same with recovery files for N slices
+// kerf_bench split [--bat] FILE PRESET   cuts FILE at preset row 1-12, script file written
+// kerf_bench split [--bat] FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
+//                                  --bat: the batch file too, as the window's ticked box does
+// kerf_bench split [--bat] [--secours N] FILE ...   --secours N: recovery files for N slices too
 // kerf_bench join SCRIPT         rebuilds from SCRIPT, repairing from recovery files first, keeps the slices
 // kerf_bench repair SCRIPT       only the repair from the recovery files that the join makes first
+// A last word "effacer" deletes the source after the split, or answers yes
+// to the join's questions, so the set is deleted once rebuilt.
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "slice/Host.h"
@@ -17,17 +20,18 @@
 
 namespace {
 
-// Answers no, keeps quiet, and remembers whether anything went wrong.
+// Answers as told, keeps quiet, and remembers whether anything went wrong.
 class SilentHost : public slice::Host {
 public:
     bool failed = false;
+    bool yes = false;
 
     void log(const std::string&) override {}
     void setProgressMaximum(std::int64_t) override {}
     void setProgressPosition(std::int64_t) override {}
     void letEventsRun() override {}
     void inform(const std::string& text) override { fail(text); }
-    bool ask(slice::QuestionKind, const std::string&) override { return false; }
+    bool ask(slice::QuestionKind, const std::string&) override { return yes; }
     void showError(const std::string& text) override { fail(text); }
 
 private:
@@ -38,8 +42,8 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: kerf_bench split [--secours N] FILE PRESET(1-12) | "
-                         "kerf_bench split [--secours N] FILE 13 N Ko|Mo | kerf_bench join SCRIPT | "
+    std::fprintf(stderr, "usage: kerf_bench split [--bat] [--secours N] FILE PRESET(1-12) | kerf_bench split [--bat] "
+                         "[--secours N] FILE 13 N Ko|Mo | kerf_bench join SCRIPT, each followed or not by effacer | "
                          "kerf_bench repair SCRIPT\n");
     return 2;
 }
@@ -47,21 +51,30 @@ int usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool batch = argc > 2 && std::string(argv[1]) == "split" && std::string(argv[2]) == "--bat";
+    if (batch) {
+        argv[2] = argv[1];
+        ++argv;
+        --argc;
+    }
     int recoverySlices = 0;
     if (argc > 4 && std::string(argv[1]) == "split" && std::string(argv[2]) == "--secours") {
         recoverySlices = std::atoi(argv[3]);
         if (recoverySlices < 1)
             return usage();
-        // The rest reads as a split without the option.
-        for (int i = 4; i < argc; ++i)
-            argv[i - 2] = argv[i];
+        argv[3] = argv[1];
+        argv += 2;
         argc -= 2;
     }
+    const bool erase = argc > 3 && std::string(argv[argc - 1]) == "effacer";
+    if (erase)
+        --argc;
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
     const std::string path = argv[2];
     SilentHost host;
+    host.yes = erase;
     slice::EngineState state;
     if (command == "split" && (argc == 4 || argc == 6)) {
         const int preset = std::atoi(argv[3]);
@@ -74,12 +87,14 @@ int main(int argc, char** argv) {
             return 1;
         slice::SplitChoices choices;
         choices.presetIndex = preset;
+        choices.defaults.batchByDefault = batch;
         choices.defaults.recoveryByDefault = recoverySlices > 0;
         choices.defaults.recoverySlices = recoverySlices;
         if (custom) {
             choices.customValue = std::atoi(argv[4]);
             choices.customUnit = argv[5];
         }
+        choices.toggles.toggleDeleteSource = erase;
         engine.startSplit(*source, choices);
     } else if (command == "repair" && argc == 3) {
         try {

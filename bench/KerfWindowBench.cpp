@@ -1,13 +1,15 @@
 // kerf_window_bench SCRIPT   rebuilds from SCRIPT through the main window's
-// join command, the window shown (offscreen without a display); the delete
-// offer is answered no. Exits 1 unless the log ends with "...Ok".
+// join command, run as the window's job while the window runs its events, the
+// window shown (offscreen without a display); the delete offer is answered no. Exits 1 unless the log ends with "...Ok".
 #include "kerf/Commands.h"
+#include "kerf/Job.h"
 #include "kerf/Program.h"
 #include "kerf/StartUp.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -30,8 +32,11 @@ int main(int argc, char** argv) {
     program.mainWindow.startUp().run();
     program.mainWindow.show();
     QApplication::processEvents();
+    QEventLoop untilTheJobEnds;
+    QObject::connect(&program.mainWindow.job(), &kerf::Job::finished, &untilTheJobEnds, &QEventLoop::quit);
     program.mainWindow.commands().join();
-    QApplication::processEvents();
+    if (program.mainWindow.job().running())
+        untilTheJobEnds.exec();
     const QString log = program.mainWindow.findChild<QPlainTextEdit*>("logView")->toPlainText();
     if (!log.endsWith("...Ok")) {
         std::fprintf(stderr, "%s\n", qPrintable(log.right(400)));

@@ -5,10 +5,10 @@
 #include "FloppyFormat.h"
 #include "Guarded.h"
 #include "HelpWindow.h"
+#include "Job.h"
 #include "OptionsDialog.h"
 #include "ScriptPath.h"
 #include "SplitOptionsDialog.h"
-#include "StopAndClose.h"
 #include "TipsDialog.h"
 #include "WindowHost.h"
 #include "platform/Process.h"
@@ -19,6 +19,8 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QWidget>
+
+#include <memory>
 
 namespace kerf {
 
@@ -35,35 +37,37 @@ const char* const kBusy = "Un traitement est en cours : attendez sa fin ou arrê
 
 Commands::Commands(const Parts& parts) : m_parts(parts) {}
 
-bool Commands::heldOff() {
-    if (!m_parts.state.busy)
+bool Commands::jobRunning() {
+    if (!m_parts.job.running())
         return false;
     widgets::MessageBoxes::information(&m_parts.window, kBusy);
     return true;
 }
 
 void Commands::splitFile(const std::string& path) {
-    if (auto source = m_parts.split.prepareSplit(path)) {
-        SplitOptionsDialog& dialog = *m_parts.dialogs.splitOptions;
-        dialog.showSource(source->facts());
-        if (dialog.exec() == QDialog::Accepted) {
-            WindowHost::Batch batch(m_parts.host);
-            m_parts.split.startSplit(*source, dialog.choices());
-        }
-    }
-    m_parts.stopAndClose.operationEnded();
+    if (jobRunning())
+        return;
+    auto source = m_parts.split.prepareSplit(path);
+    if (!source)
+        return;
+    SplitOptionsDialog& dialog = *m_parts.dialogs.splitOptions;
+    dialog.showSource(source->facts());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The job's function is copied around; the open source is not, so it is shared.
+    auto opened = std::make_shared<slice::SplitSource>(std::move(*source));
+    m_parts.job.start([&engine = m_parts.split, opened, choices = dialog.choices()] {
+        engine.startSplit(*opened, choices);
+    });
 }
 
 void Commands::joinScript(const std::string& path) {
-    {
-        WindowHost::Batch batch(m_parts.host);
-        m_parts.join.startJoin(path);
-    }
-    m_parts.stopAndClose.operationEnded();
+    if (!jobRunning())
+        m_parts.job.start([&engine = m_parts.join, path] { engine.startJoin(path); });
 }
 
 void Commands::split() {
-    if (heldOff())
+    if (jobRunning())
         return;
     const QString path = widgets::FileDialogs::openFile(&m_parts.window, kSplitTitle, kSplitFilter);
     if (!path.isEmpty())
@@ -71,7 +75,7 @@ void Commands::split() {
 }
 
 void Commands::join() {
-    if (heldOff())
+    if (jobRunning())
         return;
     const QString path = widgets::FileDialogs::openFile(&m_parts.window, kJoinTitle, kJoinFilter);
     if (!path.isEmpty())
@@ -87,7 +91,8 @@ void Commands::clearLog() {
 }
 
 void Commands::formatFloppy() {
-    kerf::formatFloppy(&m_parts.window, m_parts.host);
+    if (!jobRunning())
+        m_parts.job.start([&host = m_parts.host] { kerf::formatFloppy(host); });
 }
 
 void Commands::update() {

@@ -9,17 +9,17 @@ class QWidget;
 namespace slice {
 class JoinEngine;
 class SplitEngine;
-struct EngineState;
 } // namespace slice
 
 namespace kerf {
 
 struct Dialogs;
-class StopAndClose;
+class Job;
 class WindowHost;
 
 // The commands of the menus and the toolbar, and the split and the join that
-// they, drops and the start file lead to.
+// they, drops and the start file lead to. The split, the join and the floppy
+// format run as the window's job, one at a time.
 class Commands : public QObject {
     Q_OBJECT
 public:
@@ -30,9 +30,8 @@ public:
         WindowHost& host;
         slice::SplitEngine& split;
         slice::JoinEngine& join;
-        const slice::EngineState& state;
+        Job& job;
         const Dialogs& dialogs;
-        StopAndClose& stopAndClose;
     };
 
     explicit Commands(const Parts& parts);
@@ -50,12 +49,13 @@ public:
     void showFaq();
     void showAbout();
 
+    // Each starts its job, or says that one runs and the new one must wait.
     void splitFile(const std::string& path);
     void joinScript(const std::string& path);
-    // True (after saying so) when an operation runs and a new one must wait.
-    bool heldOff();
 
 private:
+    // True, after saying so, while a job runs.
+    bool jobRunning();
     void showHelp(int context);
 
     Parts m_parts;

@@ -20,7 +20,7 @@ DropHandler::DropHandler(QWidget& window, const OptionState& options, Commands& 
 }
 
 void DropHandler::take(const QStringList& files) {
-    if (!m_options.dropAcceptance || files.isEmpty() || m_commands.heldOff())
+    if (!m_options.dropAcceptance || files.isEmpty())
         return;
     const std::string path = widgets::localPath(files.first());
     if (isScriptPath(path))

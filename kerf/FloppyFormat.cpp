@@ -1,36 +1,31 @@
 #include "FloppyFormat.h"
 
 #include "FloppyDrive.h"
-#include "WindowHost.h"
-#include "widgets/MessageBoxes.h"
+#include "slice/Host.h"
 
 #include <QProcess>
 
 namespace kerf {
 
-void formatFloppy(QWidget* window, WindowHost& host) {
+void formatFloppy(slice::Host& host) {
     const std::string device = findFloppyDevice();
     if (floppyTotalSize(device) < 0) {
         host.log("Pas de disquette dans le lecteur !");
         return;
     }
-    const QString target = QString::fromStdString(device);
-    if (!widgets::MessageBoxes::question(window, widgets::BoxKind::Warning,
-                                         "Formater la disquette de " + target +
-                                             " ? Tout ce qu'elle contient sera effacé."))
+    if (!host.ask(slice::QuestionKind::Warning,
+                  "Formater la disquette de " + device + " ? Tout ce qu'elle contient sera effacé."))
         return;
     QProcess format;
-    format.start("mkfs.fat", {"-I", "-F", "12", target});
+    format.start("mkfs.fat", {"-I", "-F", "12", QString::fromStdString(device)});
     if (!format.waitForStarted()) {
-        widgets::MessageBoxes::error(window, "Impossible de lancer mkfs.fat : " + format.errorString());
+        host.showError("Impossible de lancer mkfs.fat : " + format.errorString().toStdString());
         return;
     }
-    while (!format.waitForFinished(100))
-        host.letEventsRun();
+    format.waitForFinished(-1);
     if (format.exitStatus() != QProcess::NormalExit || format.exitCode() != 0) {
-        widgets::MessageBoxes::error(window,
-                                     "Echec du formatage de " + target + " :\n" +
-                                         QString::fromLocal8Bit(format.readAllStandardError()).trimmed());
+        host.showError("Echec du formatage de " + device + " :\n" +
+                       QString::fromLocal8Bit(format.readAllStandardError()).trimmed().toStdString());
         return;
     }
     host.log("Disquette formatée.");

@@ -5,6 +5,7 @@
 #include "DropHandler.h"
 #include "Guarded.h"
 #include "Icons.h"
+#include "Job.h"
 #include "OptionState.h"
 #include "SplitOptionsDialog.h"
 #include "StartUp.h"
@@ -57,13 +58,13 @@ MainWindow::MainWindow(OptionState& options, const QStringList& arguments, std::
     m_host = std::make_unique<WindowHost>(this, m_log, m_progressBar);
     m_split = std::make_unique<slice::SplitEngine>(*m_host, m_engineState, m_programPath);
     m_join = std::make_unique<slice::JoinEngine>(*m_host, m_engineState);
-    m_stopAndClose = std::make_unique<StopAndClose>(*this, *m_log, *m_host, m_engineState);
-    m_commands =
-        std::make_unique<Commands>(Commands::Parts{*this, m_programFolder, *m_host, *m_split, *m_join,
-                                                   m_engineState, m_dialogs, *m_stopAndClose});
+    m_job = std::make_unique<Job>(*m_host, m_engineState);
+    m_stopAndClose = std::make_unique<StopAndClose>(*this, *m_log, *m_host, *m_job, m_engineState);
+    m_commands = std::make_unique<Commands>(
+        Commands::Parts{*this, m_programFolder, *m_host, *m_split, *m_join, *m_job, m_dialogs});
     m_drops = std::make_unique<DropHandler>(*this, m_options, *m_commands);
-    m_startUp =
-        std::make_unique<StartUp>(*this, m_programPath, arguments, m_options, m_dialogs, *m_commands, *m_stopAndClose);
+    m_startUp = std::make_unique<StartUp>(*this, m_programPath, arguments, m_options, m_dialogs, *m_commands,
+                                          *m_job, *m_stopAndClose);
 
     buildToolbar();
     buildMenus();

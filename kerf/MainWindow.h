@@ -25,6 +25,7 @@ namespace kerf {
 class Commands;
 class Dock;
 class DropHandler;
+class Job;
 struct OptionState;
 class StartUp;
 class StopAndClose;
@@ -53,6 +54,8 @@ public:
     slice::SplitEngine& splitEngine() { return *m_split; }
     slice::JoinEngine& joinEngine() { return *m_join; }
     const slice::EngineState& engineState() const { return m_engineState; }
+    Job& job() { return *m_job; }
+    WindowHost& host() { return *m_host; }
 
     Commands& commands() { return *m_commands; }
     StartUp& startUp() { return *m_startUp; }
@@ -99,6 +102,8 @@ private:
     std::unique_ptr<WindowHost> m_host;
     std::unique_ptr<slice::SplitEngine> m_split;
     std::unique_ptr<slice::JoinEngine> m_join;
+    // After the engines and their host, so that it ends before them.
+    std::unique_ptr<Job> m_job;
     std::unique_ptr<StopAndClose> m_stopAndClose;
     std::unique_ptr<Commands> m_commands;
     std::unique_ptr<DropHandler> m_drops;

@@ -2,6 +2,7 @@
 
 #include "Commands.h"
 #include "Dialogs.h"
+#include "Job.h"
 #include "OptionState.h"
 #include "OptionsDialog.h"
 #include "ScriptPath.h"
@@ -19,9 +20,9 @@
 namespace kerf {
 
 StartUp::StartUp(QWidget& window, std::string programPath, const QStringList& arguments, OptionState& options,
-                 const Dialogs& dialogs, Commands& commands, const StopAndClose& stopAndClose)
+                 const Dialogs& dialogs, Commands& commands, Job& job, const StopAndClose& stopAndClose)
     : m_window(window), m_programPath(std::move(programPath)), m_options(options), m_dialogs(dialogs), m_commands(commands),
-      m_stopAndClose(stopAndClose),
+      m_job(job), m_stopAndClose(stopAndClose),
       m_startFile(arguments.isEmpty() ? std::string() : widgets::localPath(arguments.last())) {
     m_window.installEventFilter(this);
 }
@@ -46,6 +47,13 @@ void StartUp::run() {
 
     hideMissingCompanions();
     openStartFile();
+    if (m_job.running())
+        connect(&m_job, &Job::finished, this, &StartUp::showTips, Qt::SingleShotConnection);
+    else
+        showTips();
+}
+
+void StartUp::showTips() {
     if (m_stopAndClose.closed())
         return;
     if (m_tipsSetting != "Yes" && m_tipsSetting != "None") {

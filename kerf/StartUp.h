@@ -11,19 +11,20 @@ namespace kerf {
 
 class Commands;
 struct Dialogs;
+class Job;
 struct OptionState;
 class StopAndClose;
 
 // The work done once, as the main window first comes up: the choices whose
 // companions are missing go, the file named on the command line is joined or
-// split, and the tips of the day show.
+// split, and the tips of the day show once that job has ended.
 class StartUp : public QObject {
 public:
     // window: watched for its first showing; programPath: where the program and
     // its companions live; arguments: the command line without the program, its
     // last one the start file.
     StartUp(QWidget& window, std::string programPath, const QStringList& arguments, OptionState& options, const Dialogs& dialogs,
-            Commands& commands, const StopAndClose& stopAndClose);
+            Commands& commands, Job& job, const StopAndClose& stopAndClose);
 
     const std::string& startFile() const { return m_startFile; }
     // "Astuce" as read at creation; empty when the reads stopped before it.
@@ -39,12 +40,14 @@ protected:
 private:
     void hideMissingCompanions();
     void openStartFile();
+    void showTips();
 
     QWidget& m_window;
     std::string m_programPath;
     OptionState& m_options;
     const Dialogs& m_dialogs;
     Commands& m_commands;
+    Job& m_job;
     const StopAndClose& m_stopAndClose;
     std::string m_startFile;
     std::string m_tipsSetting;

@@ -1,5 +1,6 @@
 #include "StopAndClose.h"
 
+#include "Job.h"
 #include "WindowHost.h"
 #include "slice/EngineState.h"
 #include "widgets/MessageBoxes.h"
@@ -15,36 +16,34 @@ const char* const kStopQuestion = "Voulez-vous arreter le traitement?";
 
 } // namespace
 
-StopAndClose::StopAndClose(QWidget& window, QWidget& log, WindowHost& host, slice::EngineState& state)
-    : m_window(window), m_log(log), m_host(host), m_state(state) {
+StopAndClose::StopAndClose(QWidget& window, QWidget& log, WindowHost& host, Job& job,
+                           const slice::EngineState& state)
+    : m_window(window), m_log(log), m_host(host), m_job(job), m_state(state) {
     m_window.installEventFilter(this);
     m_log.installEventFilter(this);
 }
 
-void StopAndClose::onKey(int key) {
-    if (key != Qt::Key_Escape || !m_state.busy)
-        return;
-    m_host.flush();
-    if (widgets::MessageBoxes::question(&m_window, widgets::BoxKind::Plain, kStopQuestion))
-        m_state.stopRequested = true;
+bool StopAndClose::stopAsked() {
+    m_host.hold();
+    const bool yes = widgets::MessageBoxes::question(&m_window, widgets::BoxKind::Plain, kStopQuestion);
+    m_host.release();
+    return yes;
 }
 
-void StopAndClose::operationEnded() {
-    if (m_closePending) {
-        m_closePending = false;
-        m_window.close();
-    }
+void StopAndClose::onKey(int key) {
+    if (key == Qt::Key_Escape && m_state.busy && stopAsked())
+        m_job.requestStop();
 }
 
 bool StopAndClose::mayClose() {
-    if (!m_state.busy) {
+    if (!m_job.running()) {
         m_closed = true;
         return true;
     }
-    if (!m_closePending &&
-        widgets::MessageBoxes::question(&m_window, widgets::BoxKind::Plain, kStopQuestion)) {
-        m_state.stopRequested = true;
-        m_closePending = true;
+    if (!m_closed && stopAsked()) {
+        m_closed = true;
+        m_job.requestStop();
+        connect(&m_job, &Job::finished, &m_window, &QWidget::close, Qt::SingleShotConnection);
     }
     return false;
 }

@@ -43,7 +43,7 @@ bool answeredYes(std::string answer) {
 
 } // namespace
 
-int runDialogue(Console& console) {
+void runDialogue(Console& console) {
     showBanner(console);
     const std::string folder = platform::currentFolder();
     const std::string typedPath = completeScriptPath(console.readLine(), folder);
@@ -55,31 +55,30 @@ int runDialogue(Console& console) {
     if (!platform::regularFileExists(scriptPath)) {
         console.line("Fichier introuvable !");
         console.readLine();
-        return 0;
+        return;
     }
     const slice::ScriptFile script = slice::readScriptFile(scriptPath);
     const slice::ScriptFingerprints& prints = script.fingerprints;
     for (const std::string& problem : prints.problems)
         console.line(problem);
     if (!prints.problems.empty())
-        return 1;
+        return;
     slice::SliceSetFiles files(scriptPath, script);
     auto say = [&console](const std::string& line) { console.line(line); };
     if (!slice::repairFromRecoveryFiles(files, script, say))
-        return 1;
-    // Without fingerprints the first missing slice ends the run as it always did.
+        return;
     if (!files.scan(say))
-        return prints.present ? 1 : 0;
+        return;
     if (const std::string refusal = slice::joinTargetProblem(scriptPath, script.info); !refusal.empty()) {
         console.line(refusal);
-        return 1;
+        return;
     }
     if (files.targetExists()) {
         console.line("Le fichier a reconstituer existe deja :" + files.targetPath());
         console.prompt("Voulez vous l'effacer? (O/N)");
         if (!answeredYes(console.readLine())) {
             console.line("Arret. ");
-            return 0;
+            return;
         }
     }
     slice::SliceSetFiles::Events events;
@@ -90,15 +89,14 @@ int runDialogue(Console& console) {
     events.moved = [](std::int64_t) {};
     events.stopRequested = [] { return false; };
     if (files.rebuild(events) != slice::SliceSetFiles::Outcome::Published)
-        return 1;
+        return;
     console.line("...Ok");
     console.prompt("Effacer les tranches et le script (O/N)?");
     if (!answeredYes(console.readLine())) {
         console.line("Arret. ");
-        return 0;
+        return;
     }
     files.deleteSet(false);
-    return 0;
 }
 
 } // namespace kerflite

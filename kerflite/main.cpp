@@ -13,10 +13,13 @@ std::string errorText(const platform::FileError& error) {
 
 } // namespace
 
+// Exit code 1 after an error: a file that cannot be used, a script too large,
+// a typed line too long. The dialogue's own ends, a set found incomplete or
+// damaged among them, are normal ones.
 int main() {
     kerflite::Console console;
     try {
-        return kerflite::runDialogue(console);
+        kerflite::runDialogue(console);
     } catch (const platform::FileError& error) {
         console.line("Erreur sur le fichier " + error.path());
         console.line(errorText(error) + ".");
@@ -25,4 +28,5 @@ int main() {
         console.line(error.what());
         return 1;
     }
+    return 0;
 }

@@ -39,6 +39,7 @@ PendingFile::PendingFile(const Folder& folder, std::string finalName)
     : m_folder(folder.duplicate()), m_finalName(std::move(finalName)), m_file(createHidden(m_folder, m_hiddenName)) {}
 
 PendingFile::~PendingFile() {
+    m_writeback.stop();
     if (!m_published)
         m_folder.remove(m_hiddenName);
 }
@@ -46,9 +47,11 @@ PendingFile::~PendingFile() {
 void PendingFile::publish() {
     m_folder.rename(m_hiddenName, m_finalName);
     m_published = true;
+    m_writeback.start(m_file.size());
 }
 
 void PendingFile::makeDurable() {
+    m_writeback.stop();
     try {
         m_file.flushToDisk();
         m_folder.flush();

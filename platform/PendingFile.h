@@ -2,6 +2,7 @@
 
 #include "File.h"
 #include "Folder.h"
+#include "Writeback.h"
 
 #include <string>
 
@@ -24,7 +25,8 @@ public:
     const std::string& temporaryPath() const { return m_file.path(); }
 
     // Renames the file onto its final name, replacing what stood there,
-    // without waiting for the disk. Throws FileError
+    // without waiting for the disk; the disk starts writing it meanwhile, on
+    // another thread, so makeDurable finds little left to wait for. Throws FileError
     // naming the final path.
     void publish();
     // Once published: waits until the file and its name are on the disk, as
@@ -37,6 +39,7 @@ private:
     std::string m_finalName;
     std::string m_hiddenName;
     File m_file;
+    Writeback m_writeback{m_file};
     bool m_published = false;
 };
 

@@ -18,13 +18,15 @@ namespace {
 
 // The section name when the line is a header, nothing otherwise. A comment may
 // follow the closing bracket, as in "[Kerf] ; commentaire".
+// Each "]" looks only as far as the next non-blank character, which is at or
+// before the next "]": a line of a million of them costs one pass, not a million.
 std::optional<std::string> sectionOf(std::string_view line) {
     std::string t = trimmed(line);
     if (t.empty() || t.front() != '[')
         return std::nullopt;
     for (auto close = t.find(']'); close != std::string::npos; close = t.find(']', close + 1)) {
-        std::string rest = trimmed(std::string_view(t).substr(close + 1));
-        if (rest.empty() || rest.front() == ';')
+        const auto next = t.find_first_not_of(" \t\r\n", close + 1);
+        if (next == std::string::npos || t[next] == ';')
             return trimmed(std::string_view(t).substr(1, close - 1));
     }
     return std::nullopt;
@@ -47,6 +49,31 @@ std::string valueOf(std::string_view line) {
     return v;
 }
 
+// What to write after "key=" for value() to give back value exactly; nothing
+// when no text can do that.
+std::optional<std::string> storedValue(const std::string& value) {
+    if (value.find_first_of("\r\n") != std::string::npos || !isValidUtf8(value))
+        return std::nullopt;
+    return valueOf("=" + value) == value ? value : "\"" + value + "\"";
+}
+
+// Reads until the text holds more than bound bytes or the file ends.
+void readPast(File& file, std::string& bytes, std::size_t bound) {
+    char buffer[65536];
+    while (bytes.size() <= bound) {
+        const std::size_t n = file.read(buffer, std::min(sizeof buffer, bound + 1 - bytes.size()));
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+}
+
+// The whole lines among the first count bytes.
+std::string_view wholeLines(std::string_view bytes, std::size_t count) {
+    const auto end = bytes.substr(0, count).find_last_of("\r\n");
+    return bytes.substr(0, end == std::string_view::npos ? 0 : end + 1);
+}
+
 // The file's text as UTF-8 lines to come: byte-order marks tell UTF-16 and UTF-8 apart.
 std::string decoded(std::string bytes) {
     if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
@@ -58,23 +85,23 @@ std::string decoded(std::string bytes) {
 
 } // namespace
 
-Profile::Profile(std::string path) : m_path(std::move(path)) {
+Profile::Profile(std::string path) : Profile(std::move(path), BoundOf()) {}
+
+Profile::Profile(std::string path, const BoundOf& boundOf) : m_path(std::move(path)) {
     std::string bytes;
     try {
         File file = File::openRead(m_path);
-        char buffer[65536];
         // One byte past the bound tells an oversized file without holding more of it.
-        while (bytes.size() <= kMaxBytes) {
-            std::size_t n = file.read(buffer, std::min(sizeof buffer, kMaxBytes + 1 - bytes.size()));
-            if (n == 0)
-                break;
-            bytes.append(buffer, n);
+        readPast(file, bytes, m_bound);
+        if (bytes.size() > m_bound && boundOf) {
+            m_bound = std::max(kMaxBytes, boundOf(Profile(m_path, std::string(wholeLines(bytes, kMaxBytes)))));
+            readPast(file, bytes, m_bound);
         }
     } catch (const FileError& error) {
         m_unread = error.code() != 2;
         return;
     }
-    if (bytes.size() > kMaxBytes) {
+    if (bytes.size() > m_bound) {
         m_oversized = m_unread = true;
         return;
     }
@@ -179,7 +206,10 @@ void Profile::write(const std::string& section, const std::vector<std::pair<std:
     std::vector<std::string> added;
     std::map<std::string, std::size_t> addedKeys; // lower-case key -> index in added
     for (const auto& [key, value] : entries) {
-        std::string entry = key + "=" + value;
+        const std::optional<std::string> stored = storedValue(value);
+        if (!stored)
+            throw failed;
+        std::string entry = key + "=" + *stored;
         const std::string lower = lowerCase(key);
         if (auto at = keyLines.find(lower); at != keyLines.end())
             replaced[at->second] = std::move(entry);

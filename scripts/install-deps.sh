@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-translations-l10n libgl1-mesa-dev
   libcurl4-openssl-dev libssl-dev openssl libxxhash-dev xxhash zlib1g-dev par2
   time xvfb xauth x11-utils imagemagick xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin dosfstools fonts-liberation
-  wine locales
+  wine locales strace
   appstream dpkg-dev file lintian
 )
 missing=()

@@ -6,11 +6,14 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 #include <iconv.h>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <vector>
 
 namespace slice {
 
@@ -25,6 +28,20 @@ bool unsafeInBatch(const std::string& name) {
             return true;
     }
     return false;
+}
+
+// Windows drops a trailing blank or dot from a name, and takes a name whose
+// first part is a device's for the device: the batch file would copy under
+// another name, or into the device.
+bool renamedByWindows(const std::string& name) {
+    if (name.ends_with(' ') || name.ends_with('.'))
+        return true;
+    std::string stem = platform::lowerCase(name.substr(0, name.find('.')));
+    stem.erase(stem.find_last_not_of(' ') + 1);
+    static const std::set<std::string> devices = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4",
+                                                  "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3",
+                                                  "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+    return devices.count(stem) > 0;
 }
 
 // "%" would expand a variable even between double quotes.
@@ -66,6 +83,30 @@ std::optional<std::string> inOemCodePage(const std::string& utf8) {
     return oem;
 }
 
+// The command interpreter reads at most 8,191 characters of a line; past
+// them it cuts the line, and a copy cut before its target appends every
+// slice into the first one.
+constexpr std::size_t kLongestLine = 8000;
+
+// The copy of the slices into the file, in as many steps as the lines need:
+// the first makes the file from the first slices, each next one appends to it.
+std::vector<std::string> copySteps(const std::string& base, const std::string& name, int sliceCount) {
+    const std::string target = "\"" + name + "\"";
+    std::vector<std::string> steps;
+    std::string line;
+    for (int n = 1; n <= sliceCount; ++n) {
+        const std::string slice = "\"" + base + sliceSuffix(n) + "\"";
+        if (!line.empty() && line.size() + 1 + slice.size() + 1 + target.size() > kLongestLine) {
+            steps.push_back(line + " " + target);
+            line.clear();
+        }
+        line += line.empty() ? "Copy /b /V " + (steps.empty() ? "" : target + "+") + slice : "+" + slice;
+    }
+    if (!line.empty())
+        steps.push_back(line + " " + target);
+    return steps;
+}
+
 } // namespace
 
 void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
@@ -73,6 +114,11 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
     if (unsafeInBatch(sourceName)) {
         host.inform("Fichier .bat non créé : le nom \"" + sourceName +
                     "\" contient des caractères interdits dans un fichier de commandes.");
+        return;
+    }
+    if (renamedByWindows(sourceName)) {
+        host.inform("Fichier .bat non créé : le nom \"" + sourceName +
+                    "\" désignerait un autre fichier sous Windows (point ou espace final, nom de périphérique).");
         return;
     }
     const SliceSet set = SliceSet::of(sourcePath);
@@ -83,12 +129,7 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
     }
     const std::string name = escaped(sourceName);
     const std::string base = escaped(set.baseName);
-    std::string list;
-    for (int n = 1; n <= sliceCount; ++n) {
-        if (n > 1)
-            list += "\"+\"";
-        list += base + sliceSuffix(n);
-    }
+    const std::vector<std::string> copies = copySteps(base, name, sliceCount);
     const std::string lines[] = {
         "@echo off",
         "echo ============",
@@ -98,7 +139,8 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
         "If Exist \"" + name + "\" GOTO pre",
         " ",
         ":cop",
-        "Copy /b /V \"" + list + "\" \"" + name + "\"",
+    };
+    const std::string rest[] = {
         " ",
         "Choice /c:ON Voulez-vous effacer les tranches,le script et le Lisezmoi.txt ?",
         "If Errorlevel 2 goto FinFinal",
@@ -130,8 +172,13 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
         "echo Termine.",
     };
     std::string text;
-    for (const auto& line : lines)
-        text += line + "\r\n";
+    auto add = [&text](const auto& part) {
+        for (const std::string& line : part)
+            text += line + "\r\n";
+    };
+    add(lines);
+    add(copies);
+    add(rest);
     const auto oem = inOemCodePage(text);
     if (!oem) {
         host.inform("Fichier .bat non créé : le nom \"" + sourceName +

@@ -20,7 +20,8 @@ public:
     virtual void log(const std::string& line) = 0;
     virtual void setProgressMaximum(std::int64_t maximum) = 0;
     virtual void setProgressPosition(std::int64_t position) = 0;
-    // Lets pending window events run, so the window repaints and the stop key is seen.
+    // A pause between two runs of work: where the window catches up with the
+    // log and the progress, and where a stop asked meanwhile is read.
     virtual void letEventsRun() = 0;
     // An information box with the program's title and "OK".
     virtual void inform(const std::string& text) = 0;

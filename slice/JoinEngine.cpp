@@ -6,6 +6,7 @@
 #include "RecoveryReader.h"
 #include "SliceRepair.h"
 #include "SliceSet.h"
+#include "TargetName.h"
 #include "Transfer.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -52,11 +53,12 @@ std::string deleteQuestionFor(const SliceSetFiles& files) {
 // only copy of its data.
 std::string joinTargetProblem(const std::string& scriptPath, const ScriptInfo& info) {
     const std::string name = platform::fileNameOf(targetPathOf(scriptPath, info));
-    // The whole value is the name: one cut at a NUL would name another file,
-    // a slice perhaps, and control characters only serve to hide what it is.
-    if (name.empty() || name == "." || name == ".." || platform::hasControlCharacter(info.targetName))
+    // The split holds the same rule, so a set it wrote is never refused here.
+    // Control characters in the folder part only serve to hide what the name is.
+    const std::string why = targetNameProblem(name);
+    if (!why.empty() || platform::hasControlCharacter(info.targetName))
         return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" +
-               platform::visibleText(info.targetName) + ").";
+               platform::visibleText(info.targetName) + ")" + (why.empty() ? "" : " : le nom " + why) + ".";
     const SliceSet set = SliceSet::of(scriptPath);
     if (platform::equalsNoCase(name, platform::fileNameOf(scriptPath)) || isSliceOf(name, set, info.sliceCount))
         return "Le fichier à reconstituer (" + name +
@@ -139,7 +141,7 @@ void JoinEngine::joinSlices(SliceSetFiles& files) {
     };
     events.stopRequested = [this] {
         m_host.letEventsRun();
-        return m_state.stopRequested;
+        return m_state.stopRequested.load();
     };
     const SliceSetFiles::Outcome outcome = files.rebuild(events);
     progress.reset();

@@ -2,11 +2,14 @@
 
 #include "Digest.h"
 #include "Host.h"
+#include "Plan.h"
 #include "SliceSet.h"
 #include "platform/FileError.h"
+#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -19,6 +22,8 @@ namespace {
 constexpr const char* kSection = "Kerf";
 constexpr const char* kSliceBytesKey = "TailleTranche";
 constexpr const char* kWholeKey = "Empreinte";
+// "Empreinte100000=XXH3-128:" and 32 hexadecimal digits, CRLF.
+constexpr std::size_t kBytesPerSlice = 64;
 
 // The section's keys by lower-case name, the first of a name winning as in any
 // profile read. One map, so that thousands of slices cost one pass over the script.
@@ -105,11 +110,18 @@ ScriptFingerprints readFingerprints(const platform::Profile& profile, const Scri
 
 } // namespace
 
+std::size_t scriptBound(std::int64_t sliceCount) {
+    return platform::Profile::kMaxBytes + kBytesPerSlice * static_cast<std::size_t>(std::clamp<std::int64_t>(sliceCount, 0, kMaxSliceCount));
+}
+
 void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount,
                  const Fingerprints& prints) {
     const std::string scriptPath = SliceSet::of(sourcePath).scriptPath();
     platform::Profile profile(scriptPath);
-    const std::string target = platform::directoryOf(scriptPath) + platform::fileNameOf(sourcePath);
+    // Readers use only the name: the folder is there to be read by people, so
+    // any byte of it that no line can carry is written out as \xHH.
+    const std::string target = platform::visibleText(platform::directoryOf(platform::absolutePath(scriptPath))) +
+                               platform::fileNameOf(sourcePath);
     std::vector<std::pair<std::string, std::string>> entries{
         {"NomOriginal", target}, {"TailleOriginale", std::to_string(sourceSize)}, {"Tranches", std::to_string(sliceCount)}};
     for (auto& entry : fingerprintEntries(prints))
@@ -119,9 +131,12 @@ void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceS
 }
 
 platform::Profile openScript(const std::string& scriptPath) {
-    platform::Profile profile(scriptPath);
+    platform::Profile profile(scriptPath, [](const platform::Profile& head) {
+        return scriptBound(head.readInteger(kSection, "Tranches", 0));
+    });
     if (profile.oversized())
-        throw platform::UserError("Le fichier " + scriptPath + " n'est pas un script : il dépasse 1 Mo.");
+        throw platform::UserError("Le fichier " + scriptPath + " n'est pas un script : il dépasse " +
+                                  formatSize(static_cast<std::int64_t>(profile.bound())) + ".");
     return profile;
 }
 

@@ -46,14 +46,22 @@ struct ScriptFile {
     ScriptFingerprints fingerprints;
 };
 
+// The largest set a split makes, so the largest a script describes: a
+// script's bound grows with its count up to this, and a larger split is refused.
+constexpr int kMaxSliceCount = 100000;
+// The most bytes the script of a set of sliceCount slices may hold: room for
+// every key a split writes, a fingerprint line per slice, and hand edits.
+std::size_t scriptBound(std::int64_t sliceCount);
+
 // Writes the script of the slice set made from sourcePath, the fingerprints
 // after the three keys of the set, and logs its path.
 // Throws platform::UserError "Impossible d'écrire dans <script>" when it cannot.
 void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount,
                  const Fingerprints& prints);
 
-// The script file as a profile. Throws platform::UserError naming the file when
-// it is larger than any script, so that nothing is rebuilt from part of it.
+// The script file as a profile, read up to the bound its own count sets.
+// Throws platform::UserError naming the file when it is larger than any
+// script of that count, so that nothing is rebuilt from part of it.
 platform::Profile openScript(const std::string& scriptPath);
 
 // Absent or unreadable keys give "c:\", 0 and 0; throws as openScript does.

@@ -198,13 +198,14 @@ void SliceSetFiles::deleteSet(bool withRebuilderCopy) {
 }
 
 std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected) {
-    return "Attention : le fichier reconstitué fait " + std::to_string(written) + " octet(s) au lieu des " +
-           std::to_string(expected) + " octet(s) d'origine. Les tranches sont conservées.";
+    return "Attention : les tranches font " + std::to_string(written) + " octet(s) au lieu des " +
+           std::to_string(expected) + " octet(s) d'origine. Aucun fichier n'a été reconstitué ; les tranches sont "
+           "conservées.";
 }
 
 std::string rebuiltDigestWarning() {
-    return "Attention : le fichier reconstitué ne correspond pas à l'original (empreinte différente). Les tranches "
-           "sont conservées.";
+    return "Attention : les tranches ne redonnent pas l'original (empreinte différente). Aucun fichier n'a été "
+           "reconstitué ; les tranches sont conservées.";
 }
 
 } // namespace slice

@@ -83,9 +83,11 @@ private:
     std::optional<platform::PendingFile> m_rebuilt;
 };
 
-// Shown instead of "...Ok" when the rebuilt size is not the announced one.
+// Shown instead of "...Ok" when the slices do not add up to the announced size;
+// no file was made.
 std::string rebuiltSizeWarning(std::int64_t written, std::int64_t expected);
-// Shown instead of "...Ok" when the rebuilt file is not the source that was split.
+// Shown instead of "...Ok" when the slices do not give back the source that was
+// split; no file was made.
 std::string rebuiltDigestWarning();
 
 } // namespace slice

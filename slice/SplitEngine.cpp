@@ -6,6 +6,7 @@
 #include "RecoveryCompanion.h"
 #include "Script.h"
 #include "SliceSet.h"
+#include "SplitNames.h"
 #include "Transfer.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -71,6 +72,7 @@ void SplitEngine::checkSplitTargets(SplitSource& source, const SplitChoices& cho
     // Unprotecting a file its owner may not read would leave it writable and still unread.
     if ((mode & S_IRUSR) == 0)
         throw platform::FileError(5, sourcePath);
+    refuseUnrebuildableSplit(sourcePath, plan.sliceCount, choices.defaults, choices.toggles);
     if ((mode & S_IWUSR) == 0) {
         if (!m_host.ask(QuestionKind::Warning, "Le fichier :" + sourcePath +
                                                    " est en lecture seule.\r\nVoulez-Vous le déproteger?")) {

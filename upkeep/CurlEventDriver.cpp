@@ -5,15 +5,12 @@
 
 namespace upkeep {
 
-CurlEventDriver::CurlEventDriver(CURL* easy, std::chrono::milliseconds stallLimit)
-    : m_easy(easy), m_multi(curl_multi_init()) {
+CurlEventDriver::CurlEventDriver(CURL* easy, std::chrono::milliseconds stallLimit, Ended ended)
+    : m_easy(easy), m_ended(std::move(ended)), m_multi(curl_multi_init()) {
     m_timer.setSingleShot(true);
     m_stall.setSingleShot(true);
     m_stall.setInterval(stallLimit);
-    connect(&m_stall, &QTimer::timeout, this, [this] {
-        m_result = CURLE_OPERATION_TIMEDOUT;
-        m_loop.quit();
-    });
+    connect(&m_stall, &QTimer::timeout, this, [this] { end(CURLE_OPERATION_TIMEDOUT); });
     connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
     curl_multi_setopt(m_multi.get(), CURLMOPT_SOCKETFUNCTION, &CurlEventDriver::onSocket);
     curl_multi_setopt(m_multi.get(), CURLMOPT_SOCKETDATA, this);
@@ -30,12 +27,23 @@ CurlEventDriver::~CurlEventDriver() {
     m_stall.stop();
 }
 
-std::optional<CURLcode> CurlEventDriver::run() {
+void CurlEventDriver::start() {
     // Adding the handle asks for a timeout at once, which starts the transfer.
     curl_multi_add_handle(m_multi.get(), m_easy);
     m_stall.start();
-    m_loop.exec();
-    return m_result;
+}
+
+void CurlEventDriver::end(std::optional<CURLcode> result) {
+    if (m_over)
+        return;
+    m_over = true;
+    m_timer.stop();
+    m_stall.stop();
+    for (auto& [socket, watch] : m_watches)
+        for (QSocketNotifier* notifier : {watch.read, watch.write})
+            if (notifier)
+                notifier->setEnabled(false);
+    m_ended(result);
 }
 
 int CurlEventDriver::onSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -91,19 +99,22 @@ void CurlEventDriver::forget(curl_socket_t socket) {
 }
 
 void CurlEventDriver::act(curl_socket_t socket, int events) {
+    if (m_over)
+        return;
     // Any traffic on a socket shows the peer alive; curl's own timeouts do not.
     if (socket != CURL_SOCKET_TIMEOUT)
         m_stall.start();
     int running = 0;
     curl_multi_socket_action(m_multi.get(), socket, events, &running);
+    std::optional<CURLcode> result;
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &left))
         if (message->msg == CURLMSG_DONE)
-            m_result = message->data.result;
-    if (running == 0 && !m_result)
-        m_result = CURLE_OK;
-    if (m_result)
-        m_loop.quit();
+            result = message->data.result;
+    if (running == 0 && !result)
+        result = CURLE_OK;
+    if (result)
+        end(result);
 }
 
 } // namespace upkeep

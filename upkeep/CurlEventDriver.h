@@ -2,12 +2,12 @@
 
 #include "CurlHandles.h"
 
-#include <QEventLoop>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -19,14 +19,17 @@ namespace upkeep {
 // included, and nothing runs while no socket is ready.
 class CurlEventDriver : public QObject {
 public:
+    // Told once that the transfer has ended, with curl's result, or nothing when
+    // stopped. It may be called from inside curl or a notifier: it must not
+    // destroy the driver there.
+    using Ended = std::function<void(std::optional<CURLcode>)>;
+
     // A transfer whose sockets stay silent for stallLimit ends as timed out.
-    CurlEventDriver(CURL* easy, std::chrono::milliseconds stallLimit);
+    CurlEventDriver(CURL* easy, std::chrono::milliseconds stallLimit, Ended ended);
     ~CurlEventDriver() override;
 
-    // Returns once the transfer has ended, with curl's result; nothing when
-    // stopped, or when the application left its event loops first.
-    std::optional<CURLcode> run();
-    void stop() { m_loop.quit(); }
+    void start();
+    void stop() { end(std::nullopt); }
 
 private:
     struct Watch {
@@ -41,14 +44,15 @@ private:
                 int event);
     void forget(curl_socket_t socket);
     void act(curl_socket_t socket, int events);
+    void end(std::optional<CURLcode> result);
 
     CURL* m_easy;
+    Ended m_ended;
     CurlMulti m_multi;
-    QEventLoop m_loop;
     QTimer m_timer;
     QTimer m_stall;
     std::map<curl_socket_t, Watch> m_watches;
-    std::optional<CURLcode> m_result;
+    bool m_over = false;
 };
 
 } // namespace upkeep

@@ -31,15 +31,30 @@ std::string socketErrorText(int err) {
 
 } // namespace
 
+// One GET's handles, in the order they are made; the driver goes first, as it
+// takes the easy handle out of its multi handle.
+struct HttpClient::Running {
+    char errorText[CURL_ERROR_SIZE] = {};
+    CurlList headers;
+    CurlEasy easy;
+    std::unique_ptr<CurlEventDriver> driver;
+    bool ended = false;
+    std::optional<CURLcode> result;
+    // What ended the GET before any transfer.
+    std::exception_ptr refusal;
+};
+
 HttpClient::HttpClient() {
     ensureCurl();
 }
 
+HttpClient::~HttpClient() = default;
+
 void HttpClient::abort() {
-    if (!m_driver)
+    if (!m_running || m_running->ended || !m_running->driver)
         return;
     m_aborted = true;
-    m_driver->stop();
+    m_running->driver->stop();
 }
 
 std::size_t HttpClient::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -104,20 +119,50 @@ std::size_t HttpClient::onBody(char* data, std::size_t size, std::size_t count, 
     return bytes;
 }
 
-void HttpClient::get(const HttpRequest& request, platform::File& target) {
+void HttpClient::start(const HttpRequest& request, platform::File& target) {
     startAnswer(request.maxBody);
+    auto running = std::make_unique<Running>();
     // A bare proxy host with no port anywhere cannot be reached.
     const ConnectionOptions& connection = request.connection;
-    if (!connection.proxy.empty() && !namesPort(connection.proxy) && !isPortNumber(connection.proxyPort))
-        throw HttpError(404, "can't connect: " + socketErrorText(EINVAL));
+    if (!connection.proxy.empty() && !namesPort(connection.proxy) && !isPortNumber(connection.proxyPort)) {
+        running->refusal = std::make_exception_ptr(HttpError(404, "can't connect: " + socketErrorText(EINVAL)));
+    } else {
+        running->headers = headerLines(request);
+        running->easy.reset(curl_easy_init());
+        configure(running->easy.get(), request, running->headers.get(), running->errorText);
+        running->driver = std::make_unique<CurlEventDriver>(running->easy.get(), m_stallLimit,
+                                                            [this](std::optional<CURLcode> result) {
+                                                                m_running->result = result;
+                                                                endLater();
+                                                            });
+    }
+    m_running = std::move(running);
+    m_target = &target;
+    if (m_running->driver)
+        m_running->driver->start();
+    else
+        endLater();
+}
 
-    // Declared before the handle, so they outlive it.
-    char errorText[CURL_ERROR_SIZE] = {};
-    CurlList headers = headerLines(request);
-    CurlEasy easy(curl_easy_init());
-    configure(easy.get(), request, headers.get(), errorText);
-    std::optional<CURLcode> result = transfer(easy.get(), target);
-    reportOutcome(result, easy.get(), errorText);
+void HttpClient::endLater() {
+    m_running->ended = true;
+    QMetaObject::invokeMethod(&m_context, [this] { end(); }, Qt::QueuedConnection);
+}
+
+void HttpClient::end() {
+    std::unique_ptr<Running> running = std::move(m_running);
+    std::exception_ptr error = running->refusal;
+    if (!error) {
+        try {
+            reportOutcome(running->result, running->easy.get(), running->errorText);
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    running.reset();
+    m_target = nullptr;
+    if (m_onEnded)
+        m_onEnded(error);
 }
 
 void HttpClient::startAnswer(std::int64_t maxBody) {
@@ -162,18 +207,7 @@ void HttpClient::configure(CURL* e, const HttpRequest& request, curl_slist* head
         curl_easy_setopt(e, CURLOPT_PROXYPORT, std::stol(connection.proxyPort));
 }
 
-std::optional<CURLcode> HttpClient::transfer(CURL* easy, platform::File& target) {
-    m_target = &target;
-    CurlEventDriver driver(easy, m_stallLimit);
-    m_driver = &driver;
-    std::optional<CURLcode> result = driver.run();
-    m_driver = nullptr;
-    m_target = nullptr;
-    return result;
-}
-
 void HttpClient::reportOutcome(std::optional<CURLcode> result, CURL* easy, const char* errorText) const {
-    // The application leaving all its event loops ends the request like a cancel.
     if (m_aborted || !result)
         throw HttpError(404, kAbortPhrase);
     if (m_writeError)

@@ -10,6 +10,7 @@
 #include "platform/Process.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace upkeep {
 
@@ -17,6 +18,14 @@ UpdateSession::UpdateSession(std::string programPath, QObject* parent)
     : QObject(parent), m_programPath(std::move(programPath)), m_folder(platform::directoryOf(m_programPath)),
       m_workFolder(workFolderFor(m_folder)) {
     m_http.setOnData([this] { emit progressed(); });
+    m_http.setOnEnded([this](std::exception_ptr error) { endTransfer(error); });
+    connect(&m_versionReading, &QFutureWatcher<VersionReading>::finished, this, [this] {
+        VersionReading read = m_versionReading.result();
+        if (!read.error)
+            m_version = std::move(read.version);
+        m_reading = false;
+        emit versionRead(read.error);
+    });
 }
 
 std::string UpdateSession::programTitle() const {
@@ -78,26 +87,52 @@ void UpdateSession::openTarget(const std::string& address, const std::string& ta
     }
 }
 
-void UpdateSession::transfer() {
+void UpdateSession::startTransfer() {
     emit transferStarted();
     try {
-        m_http.get(m_request, *m_target);
-    } catch (const HttpError& e) {
-        m_transferFailed = true;
-        emit failureReported(QString::fromStdString(e.what()));
+        m_http.start(m_request, *m_target);
     } catch (...) {
         emit transferEnded();
         m_target.reset();
         throw;
     }
+}
+
+void UpdateSession::endTransfer(std::exception_ptr error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const HttpError& e) {
+        m_transferFailed = true;
+        emit failureReported(QString::fromStdString(e.what()));
+        error = nullptr;
+    } catch (...) {
+    }
     emit transferEnded();
     std::optional<platform::File> file = std::move(m_target);
     m_target.reset();
-    file->close();
+    if (!error) {
+        try {
+            file->close();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    }
+    emit transferFinished(error);
 }
 
-void UpdateSession::readVersionFile() {
-    m_version = loadVersionInfo(m_workFolder);
+void UpdateSession::startReadingVersionFile() {
+    m_reading = true;
+    // A hostile version file may take its time: the window answers meanwhile.
+    m_versionReading.setFuture(QtConcurrent::run([folder = m_workFolder] {
+        VersionReading read;
+        try {
+            read.version = loadVersionInfo(folder);
+        } catch (...) {
+            read.error = std::current_exception();
+        }
+        return read;
+    }));
 }
 
 bool UpdateSession::isUpdateAdvised() const {

@@ -7,9 +7,11 @@
 
 #include "platform/File.h"
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -22,10 +24,18 @@ struct SetupVerdict {
     std::string refusal;
 };
 
+// The version file as read on a worker thread, or what stopped the reading.
+struct VersionReading {
+    VersionInfo version;
+    std::exception_ptr error;
+};
+
 // One run of the update, without a window: the files beside the program, the
 // settings and version read from them, the connection options, the two
 // transfers into their files, the check of the download and the start of the
-// setup program. The wizard shows what it reports.
+// setup program. The transfers and the reading of the version file run while
+// the window's event loop goes on, and end with a signal; the wizard shows
+// what it reports.
 class UpdateSession : public QObject {
     Q_OBJECT
 public:
@@ -60,19 +70,20 @@ public:
     void setConnection(ConnectionOptions connection) { m_connection = std::move(connection); }
 
     // Each transfer creates its target file empty (throwing platform::UserError
-    // when it cannot), then transfer() fills it. A failure report leaves
-    // transferFailed() set; any other failure passes through, the file
-    // closed either way.
+    // when it cannot), then startTransfer() begins to fill it and
+    // transferFinished follows. A failure report leaves transferFailed() set.
     void openVersionTarget();
     void openSetupTarget();
-    void transfer();
+    void startTransfer();
     void cancel() { m_http.abort(); }
     bool busy() const { return m_http.busy(); }
     bool transferFailed() const { return m_transferFailed; }
     std::int64_t announcedLength() const { return m_http.contentLength(); }
     std::int64_t receivedCount() const { return m_http.receivedCount(); }
 
-    void readVersionFile();
+    // Reads the version file away from the window's thread; versionRead follows.
+    void startReadingVersionFile();
+    bool readingVersionFile() const { return m_reading; }
     const VersionInfo& versionInfo() const { return m_version; }
     bool isUpdateAdvised() const;
 
@@ -97,9 +108,15 @@ signals:
     void progressed();
     void failureReported(const QString& report);
     void transferEnded();
+    // The transfer is over and its file closed. error: what else than a failure
+    // report ended it (a failed write or close), to be shown as it is.
+    void transferFinished(std::exception_ptr error);
+    // versionInfo() holds the file's values, unless error says why it could not be read.
+    void versionRead(std::exception_ptr error);
 
 private:
     void openTarget(const std::string& address, const std::string& target, std::int64_t maxBody);
+    void endTransfer(std::exception_ptr error);
 
     std::string m_programPath;
     std::string m_folder;
@@ -112,6 +129,8 @@ private:
     std::optional<platform::File> m_target;
     std::optional<platform::File> m_setup;
     bool m_transferFailed = false;
+    QFutureWatcher<VersionReading> m_versionReading;
+    bool m_reading = false;
 };
 
 } // namespace upkeep

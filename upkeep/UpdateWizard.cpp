@@ -47,13 +47,10 @@ void UpdateWizard::guarded(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         widgets::MessageBoxes::error(this, q(e.what()));
     }
-    // A close asked for during a transfer waits for the transfer to end, and the
-    // end of a download waits for every box of the handler: a window gone
-    // before its last box left the program running with nothing on screen.
-    if (m_closeRequested && !m_session.busy()) {
-        m_closeRequested = false;
-        close();
-    }
+}
+
+template <class Signal, class Handler> void UpdateWizard::whenNext(Signal signal, Handler handler) {
+    connect(&m_session, signal, this, handler, Qt::SingleShotConnection);
 }
 
 bool UpdateWizard::start() {
@@ -132,23 +129,79 @@ void UpdateWizard::onNextToVersionClicked() {
         m_ui->searchAnimation->play();
         if (m_session.hasServerList())
             m_session.useServer(m_ui->chosenAddress->text().toStdString());
-        fetchVersionFile();
-        if (!m_session.transferFailed()) {
-            clearPage();
-            m_session.readVersionFile();
-            showVersionPage();
+        m_session.openVersionTarget();
+        m_ui->nextToVersionButton->setEnabled(false);
+        try {
+            m_session.startTransfer();
+        } catch (...) {
+            endVersionCheck();
+            throw;
         }
+        whenNext(&UpdateSession::transferFinished, &UpdateWizard::versionFetched);
+    });
+}
+
+void UpdateWizard::versionFetched(std::exception_ptr error) {
+    guarded([&] {
+        if (error || m_session.transferFailed()) {
+            endVersionCheck();
+            if (error)
+                std::rethrow_exception(error);
+            m_ui->nextToVersionButton->hide();
+            m_ui->nextToDownloadButton->show();
+            return;
+        }
+        clearPage();
+        whenNext(&UpdateSession::versionRead, &UpdateWizard::versionRead);
+        m_session.startReadingVersionFile();
+    });
+}
+
+void UpdateWizard::versionRead(std::exception_ptr error) {
+    guarded([&] {
+        endVersionCheck();
+        if (error)
+            std::rethrow_exception(error);
+        showVersionPage();
         m_ui->nextToVersionButton->hide();
         m_ui->nextToDownloadButton->show();
     });
+}
+
+void UpdateWizard::endVersionCheck() {
+    if (!m_session.transferFailed())
+        m_ui->nextToVersionButton->setEnabled(true);
+    m_ui->searchAnimation->stop();
 }
 
 void UpdateWizard::onNextToDownloadClicked() {
     guarded([this] {
         showDownloadPage();
         m_session.makeDownloadFolder();
-        fetchSetup();
+        m_session.openSetupTarget();
+        try {
+            m_session.startTransfer();
+        } catch (...) {
+            setupFetched(std::current_exception());
+            return;
+        }
+        whenNext(&UpdateSession::transferFinished, &UpdateWizard::setupFetched);
     });
+}
+
+void UpdateWizard::setupFetched(std::exception_ptr error) {
+    // A file that fails to close, or a failed write, still gets its completion; the error follows it.
+    const bool arrived = !m_session.transferFailed();
+    guarded([&] {
+        if (arrived)
+            finishDownload();
+        if (error)
+            std::rethrow_exception(error);
+    });
+    // Only now that its last box is answered: a window gone before it left the
+    // program running with nothing on screen.
+    if (arrived)
+        close();
 }
 
 void UpdateWizard::onQuitClicked() {
@@ -171,46 +224,13 @@ void UpdateWizard::onAboutClicked() {
 }
 
 void UpdateWizard::closeEvent(QCloseEvent* event) {
-    if (m_session.busy()) {
-        m_closeRequested = true;
-        m_session.cancel();
-        event->ignore();
-        return;
-    }
+    // The steps under way end here: a transfer is cancelled (its end still shows
+    // on the page), and what would have followed it or the reading does not come.
+    disconnect(&m_session, &UpdateSession::transferFinished, this, nullptr);
+    disconnect(&m_session, &UpdateSession::versionRead, this, nullptr);
+    m_session.cancel();
     m_session.removeVersionFile();
     event->accept();
-}
-
-void UpdateWizard::fetchVersionFile() {
-    m_session.openVersionTarget();
-    m_ui->nextToVersionButton->setEnabled(false);
-    auto closing = [this] {
-        if (!m_session.transferFailed())
-            m_ui->nextToVersionButton->setEnabled(true);
-        m_ui->searchAnimation->stop();
-    };
-    try {
-        m_session.transfer();
-    } catch (...) {
-        closing();
-        throw;
-    }
-    closing();
-}
-
-void UpdateWizard::fetchSetup() {
-    m_session.openSetupTarget();
-    // A file that fails to close, or a failed write, still gets its completion; the error follows it.
-    std::exception_ptr error;
-    try {
-        m_session.transfer();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!m_session.transferFailed())
-        finishDownload();
-    if (error)
-        std::rethrow_exception(error);
 }
 
 void UpdateWizard::tellWhereTheSetupIs() {
@@ -219,8 +239,6 @@ void UpdateWizard::tellWhereTheSetupIs() {
 }
 
 void UpdateWizard::finishDownload() {
-    // The window closes once the handler's last box has been answered.
-    m_closeRequested = true;
     SetupVerdict verdict = m_session.judgeDownload();
     if (verdict.trust == SetupTrust::Mismatched || verdict.trust == SetupTrust::Unsigned) {
         widgets::MessageBoxes::information(this, q("Erreur pendant le Téléchargement."));

@@ -18,6 +18,8 @@ class UpkeepAboutBox;
 
 // The update wizard's window: the pages that show an update session from the
 // welcome to the start of the new setup program, and the buttons that lead it on.
+// A button starts a step and returns; the session's signals carry it on, so
+// the window answers, and can be closed, while a transfer or a reading runs.
 class UpdateWizard : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,8 @@ public:
     void onAboutClicked();
 
     UpdateSession& session() { return m_session; }
+    // A transfer or the reading of the version file runs.
+    bool working() const { return m_session.busy() || m_session.readingVersionFile(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -51,8 +55,12 @@ protected:
 private:
     // Runs a handler and shows what it throws in the standard error box.
     void guarded(const std::function<void()>& handler);
-    void fetchVersionFile();
-    void fetchSetup();
+    // Runs once, when the session next says so.
+    template <class Signal, class Handler> void whenNext(Signal signal, Handler handler);
+    void versionFetched(std::exception_ptr error);
+    void versionRead(std::exception_ptr error);
+    void endVersionCheck();
+    void setupFetched(std::exception_ptr error);
     void finishDownload();
     void tellWhereTheSetupIs();
     void runSetup();
@@ -77,7 +85,6 @@ private:
     UpkeepAboutBox& m_about;
     UpdateSession m_session;
     bool m_activated = false;
-    bool m_closeRequested = false;
 };
 
 } // namespace upkeep

@@ -6,7 +6,6 @@
 #include "platform/XdgFolders.h"
 #include "platform/FileError.h"
 
-#include <fstream>
 #include <optional>
 
 namespace kerf {
@@ -15,16 +14,18 @@ namespace {
 
 const char* kComment = "Découper ce fichier, ou le regrouper depuis son script";
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// The file managers' script folders run a script with the chosen files as arguments.
+// Nemo runs its action's launcher with the chosen file as its argument.
 std::string launcherScript(const std::string& programPath) {
     return "#!/bin/sh\nexec " + shellWord(programPath) + " \"$@\"\n";
+}
+
+// The scripts folders' file managers pass each chosen name through a command
+// line that reads "%" as a field code; the exact paths are in their variable,
+// one a line. A line count other than the number of arguments means a name held
+// a line break, and then no line can be trusted as a path.
+std::string selectedPathsScript(const std::string& programPath, const char* variable) {
+    return "#!/bin/sh\ncount=$#\nIFS='\n'\nset -f\nset -- $" + std::string(variable) +
+           "\n[ \"$#\" -eq \"$count\" ] || set --\nexec " + shellWord(programPath) + " \"$@\"\n";
 }
 
 // Without a uca.xml of the user's own, Thunar reads the system's: ours starts
@@ -90,6 +91,7 @@ std::string cajaScriptPath() {
 }
 
 void installFileManagerActions(const std::string& programPath) {
+    MadeFilesLock lock;
     // KDE runs service menus of the user's folders only when they are executable.
     writeMadeFile(dolphinServiceMenuPath(),
                   desktopEntryText({
@@ -101,7 +103,7 @@ void installFileManagerActions(const std::string& programPath) {
                   }) + '\n' +
                       keyFileGroup("Desktop Action utiliserKerf",
                                    {
-                                       {"Name", "&Utiliser Kerf"},
+                                       {"Name", "Utiliser Kerf"},
                                        {"Exec", execProgram(programPath) + " %f"},
                                    }),
                   true);
@@ -118,15 +120,21 @@ void installFileManagerActions(const std::string& programPath) {
                                               }));
 
     installThunarAction(programPath);
-    writeMadeFile(nautilusScriptPath(), launcherScript(programPath), true);
-    writeMadeFile(cajaScriptPath(), launcherScript(programPath), true);
+    writeMadeFile(nautilusScriptPath(), selectedPathsScript(programPath, "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"),
+                  true);
+    writeMadeFile(cajaScriptPath(), selectedPathsScript(programPath, "CAJA_SCRIPT_SELECTED_FILE_PATHS"), true);
 }
 
 void removeFileManagerActions() {
-    for (const auto& path : {dolphinServiceMenuPath(), nemoActionPath(), nemoLauncherPath(),
-                             nautilusScriptPath(), cajaScriptPath()})
-        removeMadeFile(path);
-    removeThunarAction();
+    try {
+        MadeFilesLock lock;
+        for (const auto& path : {dolphinServiceMenuPath(), nemoActionPath(), nemoLauncherPath(),
+                                 nautilusScriptPath(), cajaScriptPath()})
+            removeMadeFile(path);
+        removeThunarAction();
+    } catch (const platform::UserError&) {
+        // Silent, like every removal of a registration.
+    }
 }
 
 } // namespace kerf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kerf {
@@ -9,19 +10,38 @@ namespace kerf {
 // whatever a desktop cache tool creates on its behalf, is recorded in
 // $XDG_CONFIG_HOME/kerf/made-files.txt until it is taken away.
 
+// Held while Kerf changes the user's folders, so that two running copies
+// never read and write the record, or a file they both edit, at once. The
+// same process may take it again inside. Throws platform::UserError when the
+// lock file cannot be made.
+class MadeFilesLock {
+public:
+    MadeFilesLock();
+    ~MadeFilesLock();
+    MadeFilesLock(const MadeFilesLock&) = delete;
+    MadeFilesLock& operator=(const MadeFilesLock&) = delete;
+};
+
+// The whole text of a file, nothing when it cannot be read.
+std::optional<std::string> readFile(const std::string& path);
+
 // Writes a whole file at once (new file renamed over the old), making and
-// recording its missing folders, and recording the file when it is new.
+// recording its missing folders, and recording the file when it is new. A
+// link is written through to the file it names, which keeps its mode. Nothing
+// is written when the file already holds the text. True when the file changed.
 // Throws platform::UserError when it cannot.
-void writeMadeFile(const std::string& path, const std::string& text, bool executable = false);
+bool writeMadeFile(const std::string& path, const std::string& text, bool executable = false);
 // Deletes the file, then each recorded folder above it left empty; silent.
-void removeMadeFile(const std::string& path);
+// True when a file was there and is gone.
+bool removeMadeFile(const std::string& path);
 bool wasMade(const std::string& path);
 
 // Runs a desktop cache tool on a folder, when installed, recording what it
-// creates there; the files work without it, only later.
-void runCacheTool(const std::string& tool, const std::string& folder);
-// Removes every recorded file under the folder and the recorded folders left
-// empty, then runs the tool again when the cache was the user's before Kerf.
+// creates there and the cache file it leaves; the files work without it, only later.
+void runCacheTool(const std::string& tool, const std::string& folder, const std::string& cacheFile);
+// After Kerf took its own file out of the folder: when the cache is still the
+// one Kerf's run left and Kerf made it, what that run created goes; otherwise
+// the cache is the user's or shared, and the tool builds it again from what remains.
 void undoCacheTool(const std::string& tool, const std::string& folder, const std::string& cacheFile);
 
 } // namespace kerf

@@ -28,6 +28,8 @@ bool isSectionHeader(const std::string& line) {
 struct MimeApps {
     std::vector<std::string> lines;
     bool lastLineEnded = true;
+    // Lines Kerf adds end as the file's own lines do.
+    std::string carriageReturn;
 
     static MimeApps load() {
         MimeApps apps;
@@ -44,6 +46,11 @@ struct MimeApps {
             apps.lines.push_back(text.substr(start, end - start));
             start = end + 1;
         }
+        if (!apps.lines.empty() && !apps.lines.front().empty() && apps.lines.front().back() == '\r')
+            apps.carriageReturn = "\r";
+        // An unended last line is held as the others are, and written unended while last.
+        if (!apps.lastLineEnded)
+            apps.lines.back() += apps.carriageReturn;
         return apps;
     }
 
@@ -69,16 +76,57 @@ struct MimeApps {
         return std::nullopt;
     }
 
+    std::string added(const std::string& line) const { return line + carriageReturn; }
+
     void save() const {
         if (lines.empty() && wasMade(mimeAppsPath())) {
             removeMadeFile(mimeAppsPath());
             return;
         }
         std::string text;
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            text += lines[i] + (i + 1 < lines.size() || lastLineEnded ? "\n" : "");
+        for (const auto& line : lines)
+            text += line + '\n';
+        if (!lastLineEnded && !text.empty())
+            text.resize(text.size() - 1 - carriageReturn.size());
         writeMadeFile(mimeAppsPath(), text);
     }
+};
+
+// A type's line split around its list of desktop ids: the ids start after the
+// blanks that follow "=", and a carriage return is kept out of them.
+struct EntryLine {
+    std::string head;
+    std::string ids;
+    std::string end;
+
+    explicit EntryLine(const std::string& line) {
+        std::size_t from = line.find('=') + 1;
+        while (from < line.size() && (line[from] == ' ' || line[from] == '\t'))
+            ++from;
+        std::size_t to = line.size();
+        if (to > from && line[to - 1] == '\r')
+            --to;
+        head = line.substr(0, from);
+        ids = line.substr(from, to - from);
+        end = line.substr(to);
+    }
+    std::string text() const { return head + ids + end; }
+
+    // The list without the id; the rest of its bytes as they were.
+    std::string idsWithout(const std::string& id) const {
+        if (ids.rfind(id + ';', 0) == 0)
+            return ids.substr(id.size() + 1);
+        std::stringstream list(ids);
+        std::string kept;
+        bool found = false;
+        for (std::string one; std::getline(list, one, ';');) {
+            found = found || trimmed(one) == id;
+            if (trimmed(one) != id && !trimmed(one).empty())
+                kept += trimmed(one) + ';';
+        }
+        return found ? kept : ids;
+    }
+    bool names(const std::string& id) const { return idsWithout(id) != ids; }
 };
 
 } // namespace
@@ -88,44 +136,43 @@ std::string mimeAppsPath() {
 }
 
 void setDefaultApplication(const std::string& mimeType, const std::string& desktopId) {
+    MadeFilesLock lock;
     MimeApps apps = MimeApps::load();
-    const std::string line = mimeType + '=' + desktopId + ';';
     if (auto header = apps.section()) {
         if (auto at = apps.entry(*header, mimeType)) {
-            apps.lines[*at] = line;
+            // The first id installed is the default; the ids after it stay for when Kerf goes.
+            EntryLine line(apps.lines[*at]);
+            if (line.ids.rfind(desktopId + ';', 0) == 0)
+                return;
+            line.ids = desktopId + ';' + line.idsWithout(desktopId);
+            apps.lines[*at] = line.text();
         } else {
             std::size_t end = apps.sectionEnd(*header);
             while (end > *header + 1 && trimmed(apps.lines[end - 1]).empty())
                 --end;
-            apps.lines.insert(apps.lines.begin() + static_cast<std::ptrdiff_t>(end), line);
+            apps.lines.insert(apps.lines.begin() + static_cast<std::ptrdiff_t>(end),
+                              apps.added(mimeType + '=' + desktopId + ';'));
         }
     } else {
-        apps.lines.push_back(kSection);
-        apps.lines.push_back(line);
+        apps.lines.push_back(apps.added(kSection));
+        apps.lines.push_back(apps.added(mimeType + '=' + desktopId + ';'));
     }
     apps.save();
 }
 
 void removeDefaultApplication(const std::string& mimeType, const std::string& desktopId) {
+    MadeFilesLock lock;
     MimeApps apps = MimeApps::load();
     auto header = apps.section();
     auto at = header ? apps.entry(*header, mimeType) : std::nullopt;
     if (!at)
         return;
-    std::string& line = apps.lines[*at];
-    std::stringstream ids(line.substr(line.find('=') + 1));
-    std::string kept;
-    bool removed = false;
-    for (std::string id; std::getline(ids, id, ';');) {
-        if (trimmed(id) == desktopId)
-            removed = true;
-        else if (!trimmed(id).empty())
-            kept += trimmed(id) + ';';
-    }
-    if (!removed)
+    EntryLine line(apps.lines[*at]);
+    if (!line.names(desktopId))
         return;
-    if (!kept.empty()) {
-        line = mimeType + '=' + kept;
+    line.ids = line.idsWithout(desktopId);
+    if (!trimmed(line.ids).empty()) {
+        apps.lines[*at] = line.text();
     } else {
         apps.lines.erase(apps.lines.begin() + static_cast<std::ptrdiff_t>(*at));
         std::size_t end = apps.sectionEnd(*header);

@@ -106,6 +106,8 @@ inline const std::vector<Damage>& damages() {
          },
          // The scan by size ends the rebuild before k02 is read.
          {"Il manque la tranche k03"}},
+        {"LastSliceMissing", [](const std::string& f) { std::filesystem::remove(f + "film.k04"); },
+         {"Il manque la tranche k04"}},
         {"DigestThatIsNotHex",
          [](const std::string& f) { editScript(f, "Empreinte02", "XXH3-128:" + std::string(32, 'z')); },
          {"La clé Empreinte02 du script est endommagée."}, true},

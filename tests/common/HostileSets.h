@@ -35,7 +35,7 @@ struct HostileSet {
     std::function<bool(const HostileLayout&)> make;
     // Shown by both programs ("{set}" stands for the set's folder).
     std::string message;
-    int exitCode = 1; // the console rebuilder's
+    int exitCode = 1; // the console rebuilder's: 1 after an error, 0 after the dialogue's own refusal
     // The console's typed answer to the script prompt; the window has no prompt
     // and skips the rows that set one.
     std::string typed = "film";
@@ -83,7 +83,8 @@ inline std::string refused(const std::string& name, const std::string& kind) {
 }
 
 inline std::string invalidName(const std::string& shown) {
-    return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + shown + ").";
+    return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + shown +
+           ") : le nom contient un caractère de contrôle (saut de ligne, tabulation...).";
 }
 
 inline const std::vector<HostileSet>& hostileSets() {
@@ -91,15 +92,15 @@ inline const std::vector<HostileSet>& hostileSets() {
     static const std::vector<HostileSet> rows = {
         {"TargetNameEndsInNulOnSliceOne",
          [](const HostileLayout& at) { return makeSoundSet(at, hostileScript("film.k01\0"s)), true; },
-         invalidName("film.k01\\x00")},
+         invalidName("film.k01\\x00"), 0},
         {"TargetNameCutAtNulOnSliceTwo",
          [](const HostileLayout& at) { return makeSoundSet(at, hostileScript("film.k02\0junk"s)), true; },
-         invalidName("film.k02\\x00junk")},
+         invalidName("film.k02\\x00junk"), 0},
         {"TargetNameWithEscapeSequences",
          [](const HostileLayout& at) {
              return makeSoundSet(at, hostileScript("\x1b[2J\x1b]0;titre\x07\x1b[31mfilm.avi")), true;
          },
-         invalidName("\\x1b[2J\\x1b]0;titre\\x07\\x1b[31mfilm.avi")},
+         invalidName("\\x1b[2J\\x1b]0;titre\\x07\\x1b[31mfilm.avi"), 0},
         {"DanglingLinkAsTarget",
          [](const HostileLayout& at) {
              return makeSoundSet(at), plantLink(at.set + "film.avi", "../canary/new.bin"), true;

@@ -19,7 +19,7 @@ public:
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         const std::string text = "\n" +
                                  (test ? std::string(test->test_suite_name()) + "." + test->name() : "the test") +
-                                 " still runs after " + std::to_string(seconds) + " s: ended by its watchdog\n";
+                                 " hung: its watchdog ended it\n";
         // The handler may only write and exit, so the text is ready before it runs.
         s_length = std::min(text.size(), sizeof s_message);
         std::memcpy(s_message, text.data(), s_length);

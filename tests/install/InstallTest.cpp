@@ -3,11 +3,14 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -68,6 +71,29 @@ TEST_F(Installed, ProgramsLiveTogetherWithTheirHelpAndLaunchersPointThere) {
     }
 }
 
+// The pages name only windows and menus the program has, and man cuts no French
+// word with another language's hyphenation, whatever the terminal's width.
+TEST_F(Installed, ManualPagesNameRealWindowsAndCutNoWord) {
+    std::string program = slurp(s_prefix / "lib/kerf/kerf.exe");
+    std::erase(program, '&');
+    for (const char* page : {"kerf.1.gz", "kerflite.1.gz"}) {
+        const QString path = QString::fromStdString((s_prefix / "share/man/man1" / page).string());
+        std::string source = run("sh", {"-c", "gzip -dc \"$0\"", path}).output;
+        std::replace(source.begin(), source.end(), '\n', ' ');
+        for (std::size_t open = source.find("« "); open != std::string::npos; open = source.find("« ", open + 1)) {
+            const std::size_t close = source.find(" »", open);
+            ASSERT_NE(close, std::string::npos) << page;
+            const std::string name = source.substr(open + 3, close - open - 3);
+            EXPECT_NE(program.find(name), std::string::npos) << page << ": « " << name << " »";
+        }
+        for (int width : {40, 50, 60, 70, 80}) {
+            const Result text = run("sh", {"-c", "MANWIDTH=$1 man -l \"$0\" | grep -c '[[:alpha:]][-‐]$'", path,
+                                           QString::number(width)});
+            EXPECT_EQ(text.output, "0\n") << page << " at " << width << " columns";
+        }
+    }
+}
+
 TEST_F(Installed, DesktopFilesPassTheirCheckers) {
     const fs::path share = s_prefix / "share";
     const std::string entry = slurp(share / "applications/fr.zt.kerf.desktop");
@@ -97,6 +123,59 @@ TEST_F(Installed, DesktopFilesPassTheirCheckers) {
     }
 }
 
+// A started window program draws offscreen and keeps its settings in a home of its own.
+QProcessEnvironment windowProgramEnvironment(const fs::path& home) {
+    fs::create_directories(home);
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", QString::fromStdString(home.string()));
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
+    return environment;
+}
+
+// The pids of running processes whose program is the file.
+std::vector<int> processesOf(const fs::path& program) {
+    std::vector<int> pids;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (fs::read_symlink(entry.path() / "exe", error) == program)
+            pids.push_back(std::stoi(name));
+    }
+    return pids;
+}
+
+// The menu entry starts the installed program though its folder is not on PATH.
+TEST_F(Installed, MenuEntryStartsTheInstalledProgram) {
+    const fs::path entry = s_prefix / "share/applications/fr.zt.kerf.desktop";
+    EXPECT_NE(slurp(entry).find("\nExec=\"" + (s_prefix / "bin/kerf").string() + "\" %f\n"), std::string::npos);
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed";
+    QProcess launch;
+    auto environment = windowProgramEnvironment(s_root / "menu-home");
+    environment.insert("PATH", "/usr/bin:/bin");
+    launch.setProcessEnvironment(environment);
+    // The program inherits gio's output: a file, so that it outlives gio without a broken pipe.
+    const fs::path output = s_root / "gio-launch.txt";
+    launch.setProcessChannelMode(QProcess::MergedChannels);
+    launch.setStandardOutputFile(QString::fromStdString(output.string()));
+    launch.start(gio, {"launch", QString::fromStdString(entry.string())});
+    ASSERT_TRUE(launch.waitForFinished(20000)) << "gio launch hangs";
+    EXPECT_EQ(launch.exitCode(), 0) << slurp(output);
+    const fs::path program = fs::canonical(s_prefix / "lib/kerf/kerf.exe");
+    std::vector<int> started;
+    for (int i = 0; i < 200 && started.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        started = processesOf(program);
+    }
+    EXPECT_EQ(started.size(), 1u) << "the menu entry started no program: " << slurp(output);
+    for (int pid : started)
+        ::kill(pid, SIGKILL);
+}
+
 // A file split by the engine comes back whole through the installed console rebuilder.
 TEST_F(Installed, InstalledKerfLiteRebuildsASplitFile) {
     const fs::path folder = s_root / "tranches";
@@ -119,14 +198,8 @@ TEST_F(Installed, InstalledKerfLiteRebuildsASplitFile) {
 // Started through its launcher, the installed window program runs from the
 // folder that holds its help and the console rebuilder it copies.
 TEST_F(Installed, InstalledKerfStartsFromItsOwnFolder) {
-    const fs::path home = s_root / "home";
-    fs::create_directories(home);
     QProcess kerf;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("HOME", QString::fromStdString(home.string()));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / ".config").string()));
-    kerf.setProcessEnvironment(environment);
+    kerf.setProcessEnvironment(windowProgramEnvironment(s_root / "home"));
     kerf.start(QString::fromStdString((s_prefix / "bin/kerf").string()), {});
     ASSERT_TRUE(kerf.waitForStarted());
     const fs::path exe = "/proc/" + std::to_string(kerf.processId()) + "/exe";

@@ -63,6 +63,7 @@ TEST_F(FloppyDrive, WithoutDriveOrDiskTheCommandOnlyLogs) {
     kerf::writeSetting("Astuce", "No");
     kerf::Program& p = start();
     p.mainWindow.commands().formatFloppy();
+    finishJob();
     EXPECT_EQ(logLines(), std::vector<std::string>{"Pas de disquette dans le lecteur !"});
     EXPECT_TRUE(widgets::MessageBoxes::shown().empty());
 }

@@ -4,15 +4,18 @@
 #include "TestApp.h"
 #include "kerf/Commands.h"
 #include "kerf/DropHandler.h"
+#include "kerf/Job.h"
 #include "kerf/Program.h"
 #include "kerf/StartUp.h"
 #include "kerf/StopAndClose.h"
+#include "kerf/WindowHost.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MessageBoxes.h"
 #include "tests/common/Watchdog.h"
 #include "tests/common/WholeFile.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -100,6 +103,19 @@ protected:
     }
 
     std::string programPath() const { return (m_folder / "kerf.exe").string(); }
+
+    // Runs the window's events until its job, if one runs, has ended; a job
+    // still running after 20 s fails the test.
+    void finishJob() {
+        kerf::Job& job = m_program->mainWindow.job();
+        if (job.running()) {
+            QEventLoop loop;
+            QObject::connect(&job, &kerf::Job::finished, &loop, &QEventLoop::quit);
+            QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ASSERT_FALSE(job.running()) << "le travail n'a pas fini en 20 s";
+    }
 
     static void writeFile(const std::filesystem::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;

@@ -40,16 +40,14 @@ protected:
         return p;
     }
 
-    // Runs `act` once, from inside the engine's event runs, as soon as an operation is busy.
+    // Runs `act` once on the window thread, at the job's first pause once its copy is busy, the job waiting.
     void whenBusy(kerf::Program& p, std::function<void()> act) {
-        auto* timer = new QTimer(&p.mainWindow);
-        QObject::connect(timer, &QTimer::timeout, [&p, timer, act] {
+        p.mainWindow.host().actAtPauses([&p, act] {
             if (!p.mainWindow.engineState().busy)
-                return;
-            timer->stop();
+                return false;
             act();
+            return true;
         });
-        timer->start(0);
     }
 
     std::string at(const char* name) const { return (m_data / name).string(); }
@@ -64,6 +62,7 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
 
     widgets::FileDialogs::script({QString::fromStdString(at("film.avi"))});
     p.mainWindow.commands().split();
+    finishJob();
     EXPECT_EQ(widgets::FileDialogs::lastTitle(), "Fichier à découper");
     EXPECT_EQ(widgets::FileDialogs::lastFilter(),
               "Fichiers compressés|*.zip;*.arj;*.lzh;*.rar|Fichiers executable "
@@ -84,6 +83,7 @@ TEST_F(MainWindowRun, SplitThenJoinFromTheMenus) {
     EXPECT_TRUE(logLines().empty());
     widgets::FileDialogs::script({QString::fromStdString(at("film.d"))});
     p.mainWindow.commands().join();
+    finishJob();
     EXPECT_EQ(widgets::FileDialogs::lastTitle(), "Script pour reconstruire un fichier");
     EXPECT_EQ(widgets::FileDialogs::lastFilter(), "Fichier script (*.d)|*.d");
     EXPECT_EQ(logLines(), (Lines{"Fichier ouvert :" + at("film.d"), "Nom original :" + at("film.avi"),
@@ -132,6 +132,7 @@ TEST_F(MainWindowRun, EscapeDuringASplitAsksAndStopsAfterTheSliceInHand) {
     EXPECT_TRUE(logLines().empty()) << "drops are refused while drop acceptance is off";
     p.options.dropAcceptance = true;
     p.mainWindow.drops().take({QString::fromStdString(at("gros.bin"))});
+    finishJob();
 
     EXPECT_EQ(logLines(), (Lines{"Taille maximum de la tranche :50 Ko", "Nom du fichier : gros.bin",
                                  "Taille du fichier : 255000 octet(s).", "Nombre de tranche : 5",
@@ -172,6 +173,7 @@ TEST_F(MainWindowRun, WhileBusyNewWorkIsHeldOffAndACloseWaitsForTheEngine) {
 
     widgets::FileDialogs::script({QString::fromStdString(at("gros.bin"))});
     p.mainWindow.commands().split();
+    finishJob();
 
     EXPECT_TRUE(stillOpenWhileBusy);
     EXPECT_FALSE(p.mainWindow.isVisible());
@@ -211,6 +213,7 @@ TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
     }
     p.mainWindow.drops().take(
         {QString::fromStdString(at("a.d")), QString::fromStdString(at("a.k01")), "/tmp/c"});
+    finishJob();
     ASSERT_FALSE(logLines().empty());
     EXPECT_EQ(logLines().front(), "Fichier ouvert :" + at("a.d"));
     EXPECT_EQ(logLines().back(), "...Ok");

@@ -233,6 +233,7 @@ TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
                 dialog->close();
         });
         p.mainWindow.startUp().run();
+        finishJob();
         const auto lines = logLines();
         EXPECT_EQ(lines.empty() ? std::string() : lines.front(), row.firstLog);
         EXPECT_EQ(boxTexts(), row.boxes);
@@ -294,8 +295,9 @@ TEST_F(MainWindowStart, TheStartUpWorkRunsOnceWhenTheWindowComesUp) {
     writeFile(m_data / "set.d", "[Kerf]\r\nNomOriginal=set.bin\r\nTailleOriginale=10\r\nTranches=1\r\n");
     kerf::Program& p = start({QString::fromStdString((m_data / "set.d").string())});
     p.mainWindow.show();
-    for (int i = 0; i < 100 && logLines().empty(); ++i)
+    for (int i = 0; i < 100 && !p.mainWindow.job().running() && logLines().empty(); ++i)
         QApplication::processEvents();
+    finishJob();
     const auto lines = logLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "...Ok");

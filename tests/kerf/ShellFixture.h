@@ -95,6 +95,22 @@ protected:
         return testsupport::readWholeFile(m_home / "arguments.txt");
     }
 
+    // The arguments the stand-in program got from a scripts folder's entry run
+    // as its file manager runs it: the chosen paths in its variable, the
+    // arguments as its command line left them.
+    std::string runScript(const std::string& script, const char* variable, const std::optional<std::string>& paths,
+                          const QStringList& arguments) {
+        fs::remove(m_home / "arguments.txt");
+        auto environment = QProcessEnvironment::systemEnvironment();
+        if (paths)
+            environment.insert(variable, QString::fromStdString(*paths));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromStdString(script), arguments);
+        process.waitForFinished(10000);
+        return testsupport::readWholeFile(m_home / "arguments.txt");
+    }
+
     fs::path m_home;
     fs::path m_data;
 };

@@ -31,7 +31,7 @@ TEST_F(ShellIntegrationTest, ContextVerbIsEachFileManagersMenuItem) {
     }
     const std::string serviceMenu = testsupport::readWholeFile(kerf::dolphinServiceMenuPath());
     EXPECT_NE(serviceMenu.find("\nMimeType=all/allfiles;\n"), std::string::npos) << serviceMenu;
-    EXPECT_NE(serviceMenu.find("\n[Desktop Action utiliserKerf]\nName=&Utiliser Kerf\nExec="),
+    EXPECT_NE(serviceMenu.find("\n[Desktop Action utiliserKerf]\nName=Utiliser Kerf\nExec="),
               std::string::npos);
 
     EXPECT_EQ(
@@ -42,14 +42,11 @@ TEST_F(ShellIntegrationTest, ContextVerbIsEachFileManagersMenuItem) {
     EXPECT_EQ(thunarActionNames(kerf::thunarActionsPath()),
               (std::vector<std::string>{"Terminal ici", "Utiliser Kerf"}));
 
-    // The scripts folders' entries, run as the file managers run them, reach the program.
-    for (const auto& script :
-         {kerf::nautilusScriptPath(), kerf::cajaScriptPath(), kerf::nemoLauncherPath()}) {
+    for (const auto& script : {kerf::nautilusScriptPath(), kerf::cajaScriptPath(), kerf::nemoLauncherPath()})
         EXPECT_TRUE((fs::status(script).permissions() & fs::perms::owner_exec) != fs::perms::none) << script;
-        fs::remove(m_home / "arguments.txt");
-        QProcess::execute(QString::fromStdString(script), {"mon film.avi"});
-        EXPECT_EQ(testsupport::readWholeFile(m_home / "arguments.txt"), "mon film.avi\n") << script;
-    }
+    fs::remove(m_home / "arguments.txt");
+    QProcess::execute(QString::fromStdString(kerf::nemoLauncherPath()), {"mon film.avi"});
+    EXPECT_EQ(testsupport::readWholeFile(m_home / "arguments.txt"), "mon film.avi\n");
 
     kerf::unregisterContextVerb();
     EXPECT_FALSE(platform::Registry(RegistryRoot::ClassesRoot).keyExists("*\\shell\\Kerf"));
@@ -63,6 +60,36 @@ TEST_F(ShellIntegrationTest, ContextVerbIsEachFileManagersMenuItem) {
 
     kerf::unregisterContextVerb();
     EXPECT_EQ(classesDefault("Unknown\\shell"), "");
+}
+
+// Nautilus and Caja hand a script names that their command line has read "%"
+// field codes in; the paths in their variable, one a line, are the chosen ones.
+TEST_F(ShellIntegrationTest, ScriptsFoldersHandKerfTheExactChosenPaths) {
+    kerf::registerContextVerb(fakeProgram());
+    const std::string folder = (m_home / "Téléchargements").string() + '/';
+    const std::string price = folder + "prix 5%d.txt";
+    const std::string hostile = folder + "a b \"c\" 100% %f été'x; ls.txt";
+    struct Row {
+        const char* label;
+        std::optional<std::string> paths;
+        QStringList arguments;
+        std::string received;
+    };
+    const Row rows[] = {
+        {"a field code in the name", price + "\n", {"prix 5.txt"}, price + "\n"},
+        {"quotes, percents, a field code, a semicolon", hostile + "\n", {"a b c 100% été'x; ls.txt"},
+         hostile + "\n"},
+        {"two files, in their order", price + "\n" + hostile + "\n", {"prix 5.txt", "a b"},
+         price + "\n" + hostile + "\n"},
+        {"a line break in a name", folder + "x\n/etc/passwd\n", {"x\n"}, ""},
+        {"a remote folder: no path", std::nullopt, {"sftp://hote/film.avi"}, ""},
+    };
+    for (const auto& [script, variable] :
+         {std::pair{kerf::nautilusScriptPath(), "NAUTILUS_SCRIPT_SELECTED_FILE_PATHS"},
+          std::pair{kerf::cajaScriptPath(), "CAJA_SCRIPT_SELECTED_FILE_PATHS"}})
+        for (const auto& row : rows)
+            EXPECT_EQ(runScript(script, variable, row.paths, row.arguments), row.received)
+                << variable << ": " << row.label;
 }
 
 TEST(ThunarActions, KerfsActionComesAndGoesLeavingTheRestAsItWas) {
@@ -154,12 +181,18 @@ TEST_F(ShellIntegrationTest, DefaultApplicationsKeepOtherProgramsChoices) {
          "[Added Associations]\ntext/plain=a.desktop;\n[Default Applications]\n"
          "application/x-kerf-script=kerf-script.desktop;\n",
          "[Added Associations]\ntext/plain=a.desktop;\n"},
-        {"[X]\r\nk=v", "[X]\r\nk=v\n[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;",
+        {"[X]\r\nk=v", "[X]\r\nk=v\r\n[Default Applications]\r\napplication/x-kerf-script=kerf-script.desktop;",
          "[X]\r\nk=v"},
         {"\n", "\n[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n", "\n"},
-        {"[Default Applications]\napplication/x-kerf-script=other.desktop;\n\n[X]\nk=v\n",
-         "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;\n\n[X]\nk=v\n",
-         "[X]\nk=v\n"},
+        {"[Default Applications]\r\napplication/x-kerf-script=other.desktop;\r\n\r\n[X]\r\nk=v\r\n",
+         "[Default Applications]\r\napplication/x-kerf-script=kerf-script.desktop;other.desktop;\r\n\r\n[X]\r\nk=v\r\n",
+         "[Default Applications]\r\napplication/x-kerf-script=other.desktop;\r\n\r\n[X]\r\nk=v\r\n"},
+        {"[Default Applications]\napplication/x-kerf-script = other.desktop\n",
+         "[Default Applications]\napplication/x-kerf-script = kerf-script.desktop;other.desktop\n",
+         "[Default Applications]\napplication/x-kerf-script = other.desktop\n"},
+        {"[Default Applications]\napplication/x-kerf-script=a.desktop;kerf-script.desktop;\n",
+         "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;a.desktop;\n",
+         "[Default Applications]\napplication/x-kerf-script=a.desktop;\n"},
     };
     for (const auto& row : rows) {
         fs::remove(kerf::mimeAppsPath());

@@ -1,8 +1,12 @@
 #include "kerf/WindowHost.h"
+#include "kerf/Job.h"
+#include "slice/EngineState.h"
 #include "TestApp.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
@@ -78,24 +82,28 @@ TEST(WindowHost, LinesAndBoxesReachTheWindow) {
     widgets::MessageBoxes::unscript();
 }
 
-TEST(WindowHost, ABatchShowsEveryLineInOrderButRepaintsSeldom) {
+TEST(WindowHost, AJobsLinesAllReachTheWindowInOrderButRepaintSeldom) {
     kerftest::app();
     QWidget window;
     auto* log = new QPlainTextEdit(&window);
     auto* bar = new QProgressBar(&window);
     window.show();
     kerf::WindowHost host(&window, log, bar);
+    slice::EngineState state;
+    kerf::Job job(host, state);
     widgets::MessageBoxes::script({true});
     int barChanges = 0;
     QObject::connect(bar, &QProgressBar::valueChanged, [&barChanges] { ++barChanges; });
 
     constexpr int kSteps = 5000;
     QStringList expected;
-    QElapsedTimer clock;
-    {
-        kerf::WindowHost::Batch batch(host);
-        host.log("effacée");
-        host.clearLog();
+    qint64 elapsed = 0;
+    bool yes = false;
+    QString atTheQuestion;
+    host.log("effacée");
+    host.clearLog();
+    ASSERT_TRUE(job.start([&] {
+        QElapsedTimer clock;
         clock.start();
         host.setProgressMaximum(kSteps);
         for (int i = 1; i <= kSteps; ++i) {
@@ -104,17 +112,27 @@ TEST(WindowHost, ABatchShowsEveryLineInOrderButRepaintsSeldom) {
             host.setProgressPosition(i);
             host.letEventsRun();
         }
-        const qint64 elapsed = clock.elapsed();
-        // The bar moves at most once every 40 ms, and once more at the end.
-        EXPECT_LE(barChanges, elapsed / 40 + 2);
-        // A question shows over a log that is up to date.
+        elapsed = clock.elapsed();
         expected.append("avant la question");
         host.log(expected.last().toStdString());
-        EXPECT_TRUE(host.ask(slice::QuestionKind::Confirmation, "q"));
-        EXPECT_EQ(log->toPlainText(), expected.join('\n'));
+        yes = host.ask(slice::QuestionKind::Confirmation, "q");
+        QMetaObject::invokeMethod(
+            log, [&] { atTheQuestion = log->toPlainText(); }, Qt::BlockingQueuedConnection);
         expected.append("dernière");
         host.log(expected.last().toStdString());
-    }
+    }));
+    EXPECT_FALSE(job.start([] {})) << "a second job waits for the first";
+    QEventLoop loop;
+    QObject::connect(&job, &kerf::Job::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(job.running()) << "le travail n'a pas fini en 20 s";
+
+    // The bar moves at most once every 40 ms, and once more at the end.
+    EXPECT_LE(barChanges, elapsed / 40 + 2);
+    // A question shows over a log that is up to date.
+    EXPECT_TRUE(yes);
+    EXPECT_EQ(atTheQuestion, expected.mid(0, expected.size() - 1).join('\n'));
     EXPECT_EQ(log->toPlainText(), expected.join('\n'));
     EXPECT_EQ(bar->value(), kSteps);
     widgets::MessageBoxes::unscript();

@@ -74,18 +74,19 @@ const std::vector<Dialogue>& dialogues() {
         {"ZeroSlicesMakeAnEmptyFile", {{"film.d", script("film.avi", 0, 0)}}, "film.d\nO\n",
          "{dir}/film.d\n...Ok\n" + kOffer, 0, {{"film.avi", ""}}},
         {"ScriptWithoutNameIsRefused", fullSet("[Kerf]\r\nTailleOriginale=4196\r\nTranches=2\r\n"), "film\nO\nO\n",
-         "{dir}/film.d\nLe script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=c:\\).\n", 1,
+         "{dir}/film.d\nLe script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=c:\\) : le nom ne désigne aucun fichier.\n", 0,
          fullSet("[Kerf]\r\nTailleOriginale=4196\r\nTranches=2\r\n")},
         {"DotDotNameIsRefused", fullSet(script("C:\\Envoi\\..", 4196, 2)), "film\nO\nO\n",
-         "{dir}/film.d\nLe script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=C:\\Envoi\\..).\n", 1,
+         "{dir}/film.d\nLe script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=C:\\Envoi\\..) : le nom ne désigne aucun fichier.\n",
+         0,
          fullSet(script("C:\\Envoi\\..", 4196, 2))},
         {"TargetOnItsOwnSliceIsRefused", fullSet(script("C:\\Envoi\\film.k02", 4196, 2)), "film\nO\nO\n",
          "{dir}/film.d\nLe fichier à reconstituer (film.k02) est le script ou une tranche de ce découpage : reconstitution "
-         "impossible.\n", 1,
+         "impossible.\n", 0,
          fullSet(script("C:\\Envoi\\film.k02", 4196, 2))},
         {"TargetOnItsOwnScriptIsRefused", fullSet(script("film.d", 4196, 2)), "film\nO\nO\n",
          "{dir}/film.d\nLe fichier à reconstituer (film.d) est le script ou une tranche de ce découpage : reconstitution "
-         "impossible.\n", 1,
+         "impossible.\n", 0,
          fullSet(script("film.d", 4196, 2))},
         // Linux needs no write permission to read or unlink: the modes stay as they are.
         {"ReadOnlySetIsRebuiltAndDeletedAsItIs",
@@ -107,9 +108,9 @@ const std::vector<Dialogue>& dialogues() {
          {{"KerfLite.exe", "exe"}, {"other.k01", "other"}, {"\xC3\xA9t\xC3\xA9 98.avi", kA + kB}}},
         {"SizeUnlikeTheScriptIsReported", fullSet(script("film.avi", 5000, 2)), "film\nO\n",
          "{dir}/film.d\n" + kSizes +
-             "Attention : le fichier reconstitué fait 4196 octet(s) au lieu des 5000 octet(s) d'origine. Les "
-             "tranches sont conservées.\n",
-         1, fullSet(script("film.avi", 5000, 2))},
+             "Attention : les tranches font 4196 octet(s) au lieu des 5000 octet(s) d'origine. Aucun fichier "
+             "n'a été reconstitué ; les tranches sont conservées.\n",
+         0, fullSet(script("film.avi", 5000, 2))},
         {"TargetThatCannotBeCreated", with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}}), "film\nO\n",
          "{dir}/film.d\nErreur sur le fichier {dir}/sub\nRefusé : {dir}/sub n'est pas un fichier ordinaire (dossier).\n", 1,
          with(fullSet(script("C:\\Envoi\\sub", 4196, 2)), {{"sub/", ""}})},

@@ -17,7 +17,7 @@ constexpr rlim_t kWriteCap = rlim_t{64} << 20;
 
 class HostileRun : public testing::TestWithParam<HostileSet> {};
 
-TEST_P(HostileRun, RefusesExitsOneAndChangesNothingEvenWhenEveryAnswerIsYes) {
+TEST_P(HostileRun, RefusesWithItsExitCodeAndChangesNothingEvenWhenEveryAnswerIsYes) {
     const HostileSet& row = GetParam();
     testsupport::TempFolder root;
     const HostileLayout at{root / "set/", root / "canary/"};

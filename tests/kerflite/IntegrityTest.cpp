@@ -28,7 +28,8 @@ std::string sizeLines(const std::string& folder) {
 
 class DamagedRun : public testing::TestWithParam<Damage> {};
 
-TEST_P(DamagedRun, NamesEveryBadSliceExitsOneAndWritesNothing) {
+// A damaged set is a normal end, as a missing slice is: exit code 0.
+TEST_P(DamagedRun, NamesEveryBadSliceAndWritesNothing) {
     const Damage& row = GetParam();
     testsupport::TempFolder dir;
     testsupport::splitForSending(dir.path(), testsupport::patternBytes(testsupport::kSentSize, 3));
@@ -42,7 +43,7 @@ TEST_P(DamagedRun, NamesEveryBadSliceExitsOneAndWritesNothing) {
     for (const std::string& line : row.lines)
         expected += line + "\n";
     EXPECT_EQ(afterBanner(outcome.output, dir.folder()), expected);
-    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(listFolder(dir.folder()), before);
 }
 
@@ -57,21 +58,21 @@ TEST(FingerprintedRun, SoundSetsOldScriptsAndAWrongWholeDigest) {
         const char* name;
         std::function<void(const std::string&)> edit;
         std::string tail; // after the size lines
-        int exitCode;
+        bool rebuilt;
         bool slicesKept;
         bool damagedBytes;
     };
     const Row rows[] = {
-        {"sound set", [](const std::string&) {}, "...Ok\nEffacer les tranches et le script (O/N)?", 0, false, false},
+        {"sound set", [](const std::string&) {}, "...Ok\nEffacer les tranches et le script (O/N)?", true, false, false},
         // Without the keys nothing is checked: the damage goes into the rebuilt file, as it always did.
         {"script from before",
          [](const std::string& f) {
              editScript(f, kFingerprintKeys, "");
              flipByte(f + "film.k02", 9);
          },
-         "...Ok\nEffacer les tranches et le script (O/N)?", 0, false, true},
+         "...Ok\nEffacer les tranches et le script (O/N)?", true, false, true},
         {"wrong whole digest", [&](const std::string& f) { editScript(f, "Empreinte", other.text()); },
-         slice::rebuiltDigestWarning() + "\n", 1, true, false},
+         slice::rebuiltDigestWarning() + "\n", false, true, false},
     };
     for (const Row& row : rows) {
         testsupport::TempFolder dir;
@@ -82,12 +83,12 @@ TEST(FingerprintedRun, SoundSetsOldScriptsAndAWrongWholeDigest) {
         EXPECT_EQ(afterBanner(outcome.output, dir.folder()),
                   dir / "film.d\n" + sizeLines(dir.folder()) + row.tail)
             << row.name;
-        EXPECT_EQ(outcome.exitCode, row.exitCode) << row.name;
+        EXPECT_EQ(outcome.exitCode, 0) << row.name;
         EXPECT_EQ(std::filesystem::exists(dir / "film.k01"), row.slicesKept) << row.name;
         if (row.damagedBytes)
             bytes[51200 + 9] = static_cast<char>(~bytes[51200 + 9]);
         // A whole digest unlike the script's keeps the rebuilt bytes from the target's name.
-        if (row.exitCode == 0)
+        if (row.rebuilt)
             EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes) << row.name;
         else
             EXPECT_FALSE(std::filesystem::exists(dir / "film.avi")) << row.name;

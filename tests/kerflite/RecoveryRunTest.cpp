@@ -51,12 +51,12 @@ TEST_P(RecoveryRun, RepairsFirstOrSaysWhyNot) {
 
     const auto outcome = runKerfLite("film\nN\n", {dir.folder()});
     EXPECT_EQ(recoveryLines(outcome.output, row.lines.size()), row.lines) << outcome.output;
+    // A set that cannot be repaired is a normal end, as a missing slice is.
+    EXPECT_EQ(outcome.exitCode, 0);
     if (row.repaired) {
-        EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_NE(outcome.output.find("...Ok\n"), std::string::npos);
         EXPECT_EQ(digestOf(testsupport::readWholeFile(dir / "film.avi")), digestOf(original));
     } else {
-        EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(listFolder(dir.folder()), before);
     }
 }

@@ -50,7 +50,9 @@ TEST_P(ConsoleRebuild, EarlierTargetAndSlicesSurviveAndNoHiddenFileIsLeft) {
     const auto outcome = kerflite_test::runKerfLite("film\n" + replace + "n\n", options);
 
     EXPECT_EQ(testsupport::contentsOf(dir.folder()), testsupport::expectedAfter(before, row, bytes));
-    EXPECT_EQ(outcome.exitCode, row.published || row.fault == Fault::TargetKept ? 0 : 1) << outcome.output;
+    // Only a file error ends with 1: a damaged slice is a normal end.
+    EXPECT_EQ(outcome.exitCode, row.fault == Fault::DiskFull || row.fault == Fault::SliceGoneAfterScan ? 1 : 0)
+        << outcome.output;
     const std::string tail = row.published                          ? "Effacer les tranches et le script (O/N)?Arret. \n"
                              : row.fault == Fault::TargetKept       ? "Arret. \n"
                              : row.fault == Fault::DamagedSlice     ? "La tranche k02 est endommagée.\n"

@@ -13,7 +13,7 @@ struct Form {
     const char* name;
     std::string script;
     std::string ending; // what the output ends with
-    int exitCode;
+    bool rebuilt;
 };
 
 std::string utf16le(const std::string& ascii) {
@@ -27,29 +27,29 @@ std::string utf16le(const std::string& ascii) {
 TEST(ScriptForms, ReadAsWindowsReadsThem) {
     const std::string kOk = "...Ok\nEffacer les tranches et le script (O/N)?Arret. \n";
     const Form forms[] = {
-        {"double quotes", "[Kerf]\r\nNomOriginal=\"q.bin\"\r\nTailleOriginale=\"5\"\r\nTranches=\"2\"\r\n", kOk, 0},
+        {"double quotes", "[Kerf]\r\nNomOriginal=\"q.bin\"\r\nTailleOriginale=\"5\"\r\nTranches=\"2\"\r\n", kOk, true},
         {"single quotes", "[Kerf]\r\nNomOriginal='C:\\Envoi\\q.bin'\r\nTailleOriginale='5'\r\nTranches='2'\r\n", kOk,
-         0},
+         true},
         {"words after the numbers", "[Kerf]\r\nNomOriginal=q.bin\r\nTailleOriginale=5 octets\r\nTranches=2 ; deux\r\n",
-         kOk, 0},
+         kOk, true},
         {"a size that is checked", "[Kerf]\r\nNomOriginal=q.bin\r\nTailleOriginale=\"6\"\r\nTranches=2\r\n",
-         "Attention : le fichier reconstitué fait 5 octet(s) au lieu des 6 octet(s) d'origine. Les tranches sont "
-         "conservées.\n",
-         1},
-        {"CR line ends", "[Kerf]\rNomOriginal=q.bin\rTailleOriginale=5\rTranches=2\r", kOk, 0},
-        {"UTF-16LE", utf16le("[Kerf]\r\nNomOriginal=q.bin\r\nTailleOriginale=5\r\nTranches=2\r\n"), kOk, 0},
+         "Attention : les tranches font 5 octet(s) au lieu des 6 octet(s) d'origine. Aucun fichier n'a été "
+         "reconstitué ; les tranches sont conservées.\n",
+         false},
+        {"CR line ends", "[Kerf]\rNomOriginal=q.bin\rTailleOriginale=5\rTranches=2\r", kOk, true},
+        {"UTF-16LE", utf16le("[Kerf]\r\nNomOriginal=q.bin\r\nTailleOriginale=5\r\nTranches=2\r\n"), kOk, true},
         {"commented section", "[Kerf] ; commentaire\r\nNomOriginal=q.bin\r\nTailleOriginale=5\r\nTranches=2\r\n", kOk,
-         0},
+         true},
     };
     for (const auto& form : forms) {
         TempFolder dir;
         makeEntries(dir.folder(), {{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}});
         const Outcome outcome = runKerfLite("film\nn\n", {dir.folder()});
         EXPECT_TRUE(outcome.output.ends_with(form.ending)) << form.name << ": " << outcome.output;
-        EXPECT_EQ(outcome.exitCode, form.exitCode) << form.name;
+        EXPECT_EQ(outcome.exitCode, 0) << form.name;
         // A size unlike the script's keeps the rebuilt bytes from the target's name.
         Listing after{{"film.d", form.script}, {"film.k01", "abc"}, {"film.k02", "de"}};
-        if (form.exitCode == 0)
+        if (form.rebuilt)
             after.push_back({"q.bin", "abcde"});
         EXPECT_EQ(listFolder(dir.folder()), after)
             << form.name;
@@ -66,7 +66,7 @@ TEST(ScriptForms, AHugeScriptIsRefusedInLittleMemory) {
     options.memoryLimit = 64 << 20;
     const Outcome outcome = runKerfLite("film\nO\n", options);
     EXPECT_EQ(outcome.output.substr(outcome.output.find('\n', outcome.output.find("(*.d)")) + 1),
-              dir / "film.d\nLe fichier " + dir / "film.d n'est pas un script : il dépasse 1 Mo.\n");
+              dir / "film.d\nLe fichier " + dir / "film.d n'est pas un script : il dépasse 1,00 Mo.\n");
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(listFolder(dir.folder()), before);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -118,7 +119,7 @@ TEST(Profile, ReadsFilesAsTheProfileFunctionsDo) {
     }
 }
 
-// Writing adds no quotes and keeps what it read, whatever the line ends were.
+// Writing adds no quotes where none are needed and keeps what it read, whatever the line ends were.
 TEST(Profile, WritesCrlfLinesOverAFileReadWithOtherLineEnds) {
     const auto path = tempPath("cr.ini");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "; note\r[Kerf] ; c\rNomOriginal=\"a b\"\nTranches=1";
@@ -144,6 +145,83 @@ TEST(Profile, AFileBeyondTheBoundReadsAsEmptyAndIsNeverReplaced) {
     EXPECT_FALSE(over.value("Kerf", "Tranches").has_value());
     EXPECT_THROW(over.write("Kerf", "Tranches", "4"), platform::UserError);
     EXPECT_EQ(testsupport::readWholeFile(path), atBound + ";");
+}
+
+// Whatever is written is what a reader finds: blanks and quotes at a value's
+// ends would be read away, so the value goes between quotes; a value no line
+// can carry is refused and the file stays as it was.
+TEST(Profile, WritesEveryValueSoThatItReadsBackExactly) {
+    const std::string kept[] = {"film.avi ", " film", "\"q\"", "'q'", "\"", "a=b ; c", "", "\t", "\xC3\xA9t\xC3\xA9 "};
+    const std::string path = tempPath("exact.ini");
+    for (const std::string& value : kept) {
+        std::filesystem::remove(path);
+        platform::Profile p(path);
+        ASSERT_NO_THROW(p.write("Kerf", {{"NomOriginal", value}, {"Tranches", "1"}}));
+        EXPECT_EQ(platform::Profile(path).value("kerf", "nomoriginal"), value) << value;
+        EXPECT_EQ(platform::Profile(path).readInteger("Kerf", "Tranches", 0), 1) << value;
+    }
+    for (const std::string value : {"vid\neo", "vid\reo", "caf\xE9.avi"}) {
+        testsupport::writeWholeFile(path, "[Kerf]\r\nTranches=1\r\n");
+        platform::Profile p(path);
+        EXPECT_THROW(p.write("Kerf", "NomOriginal", value), platform::UserError) << value;
+        EXPECT_EQ(testsupport::readWholeFile(path), "[Kerf]\r\nTranches=1\r\n");
+    }
+}
+
+// A file may be larger than the usual bound when what it describes says so:
+// the bound is taken from its first whole lines, through the same descriptor.
+TEST(Profile, TakesItsBoundFromWhatItsHeadDescribes) {
+    const std::string path = tempPath("bounded.ini");
+    const std::size_t head = platform::Profile::kMaxBytes;
+    std::optional<std::int64_t> seen;
+    const platform::Profile::BoundOf bound = [&](const platform::Profile& first) {
+        seen = first.readInteger("Kerf", "Tranches", -1);
+        return head + static_cast<std::size_t>(std::max<std::int64_t>(*seen, 0)) * 100;
+    };
+    struct Row {
+        const char* name;
+        std::string bytes;
+        std::optional<std::int64_t> seen; // what the head told, nothing when it was not asked
+        bool oversized;
+    };
+    const std::string lines = "[Kerf]\nTranches=30000\n";
+    const Row rows[] = {
+        {"within the usual bound", lines + std::string(head - lines.size(), '\n'), std::nullopt, false},
+        {"within its own bound", lines + std::string(head + 3000000 - lines.size(), '\n'), 30000, false},
+        {"past its own bound", lines + std::string(head + 3000001 - lines.size(), '\n'), 30000, true},
+        // The line the first mebibyte cuts in two is no part of the head.
+        {"count cut at the edge", std::string(head - 12, '\n') + "[Kerf]\nTranches=90000\n" + std::string(1000, ';'),
+         -1, true},
+    };
+    for (const Row& row : rows) {
+        testsupport::writeWholeFile(path, row.bytes);
+        seen.reset();
+        const platform::Profile p(path, bound);
+        EXPECT_EQ(seen, row.seen) << row.name;
+        EXPECT_EQ(p.oversized(), row.oversized) << row.name;
+        EXPECT_EQ(p.value("Kerf", "Tranches").has_value(), !row.oversized) << row.name;
+    }
+}
+
+// Lines made to cost a reader the square of their length: a watchdog ends the
+// test program if one is read that way again.
+TEST(Profile, ReadsLinesBuiltToBeSlowInOnePass) {
+    const std::string path = tempPath("hostile.ini");
+    const std::size_t size = platform::Profile::kMaxBytes - 64;
+    const std::string rows[] = {
+        "[" + std::string(size, ']'),
+        "[" + std::string(size, ' ') + "]",
+        std::string(size / 2, '[') + std::string(size / 2, ']'),
+        std::string(size, '='),
+    };
+    for (const std::string& bytes : rows) {
+        testsupport::writeWholeFile(path, bytes + "\n[Kerf]\nTranches=2\n");
+        ::alarm(20);
+        const platform::Profile p(path);
+        EXPECT_EQ(p.readInteger("Kerf", "Tranches", 0), 2);
+        EXPECT_EQ(p.entries("Kerf").size(), 1u);
+        ::alarm(0);
+    }
 }
 
 } // namespace

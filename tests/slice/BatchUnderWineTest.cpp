@@ -1,7 +1,9 @@
 #include "EngineFixture.h"
 #include "slice/SliceSet.h"
+#include "tests/common/GeneratedNames.h"
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,6 +81,21 @@ Outcome run(std::vector<std::string> command, const std::string& folder, const s
     return outcome;
 }
 
+std::string inCodePage850(std::string text) {
+    iconv_t cd = ::iconv_open("CP850", "UTF-8");
+    std::string out(text.size(), '\0');
+    char* in = text.data();
+    char* at = out.data();
+    std::size_t inLeft = text.size(), outLeft = out.size();
+    const bool done = cd != reinterpret_cast<iconv_t>(-1) &&
+                      ::iconv(cd, &in, &inLeft, &at, &outLeft) != static_cast<std::size_t>(-1);
+    if (cd != reinterpret_cast<iconv_t>(-1))
+        ::iconv_close(cd);
+    EXPECT_TRUE(done) << text;
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
 // One Wine prefix, running in a French locale (OEM code page 850) built for
 // the test alone, for every batch file of the table.
 class FrenchWine {
@@ -107,9 +124,15 @@ public:
     FrenchWine(const FrenchWine&) = delete;
     FrenchWine& operator=(const FrenchWine&) = delete;
 
-    // Runs the batch file as a double click would: cmd /c in the slices' folder.
+    // Runs the batch file as a double click would: cmd /c in the slices' folder,
+    // the file's name between quotes (a bare ";" or "," would cut it), through a
+    // one-line batch file of the test's own written in code page 850.
     Outcome cmd(const std::string& folder, const std::string& batchName, const std::string& keys) const {
-        return run({"wine", "cmd", "/c", batchName}, folder, keys, environment(), 120);
+        std::string name;
+        for (char c : batchName)
+            name += c == '%' ? std::string("%%") : std::string(1, c);
+        writeWholeFile(m_tools / "lance.bat", "@call \"" + inCodePage850(name) + "\"\r\n");
+        return run({"wine", "cmd", "/c", "Z:" + m_tools / "lance.bat"}, folder, keys, environment(), 120);
     }
 
 private:
@@ -135,18 +158,44 @@ TEST_F(EngineTest, BatchFileRebuildsTheSourceUnderWindowsCommandInterpreter) {
         bool staleTarget; // the rebuilt name already there: the batch file asks first
         std::string keys;
         bool deletesTheSet;
+        bool smallSlices = false; // 2 KiB slices (the custom size of 3 Ko) instead of 50 Ko
     };
-    for (const Row& row :
-         {Row{"film.avi", 12 * 51200 - 7, false, "N", false}, Row{"a 100%.avi", 120000, false, "O", true},
-          Row{"été ça à.avi", 120000, false, "O", true},
-          Row{"À bientôt 100%.tar.gz", 120000, true, "OO", true}}) {
+    std::vector<Row> rows = {
+        Row{"film.avi", 12 * 51200 - 7, false, "N", false}, Row{"a 100%.avi", 120000, false, "O", true},
+        Row{"été ça à.avi", 120000, false, "O", true}, Row{"À bientôt 100%.tar.gz", 120000, true, "OO", true},
+        // One copy line of 733 slices was past the interpreter's 8,191 characters.
+        Row{"film.avi", 732 * 2048 + 1, false, "N", false, true},
+        Row{"film.avi", 1999 * 2048 + 1, false, "O", true, true},
+        Row{std::string(196, 'n') + ".avi", 120000, false, "N", false},
+    };
+    // Three of the names the property test draws, each with a set of 2 KiB slices:
+    // Wine is slow to start, so a sample.
+    const std::size_t fixed = rows.size();
+    for (const std::string& name : testsupport::generatedNames(300, 24, 850))
+        rows.push_back(Row{name, 5000, false, "N", false, true});
+    std::size_t ran = 0;
+    for (const Row& row : rows) {
+        if (ran == fixed + 3)
+            break;
+        SCOPED_TRACE(testing::PrintToString(row.source) + ", " + std::to_string(row.size) + " bytes");
         emptyFolder();
+        host = testsupport::ScriptedHost();
         const std::string source = makeSource(row.source, row.size, 7);
         choices.defaults = {true, false, true, false, true};
         choices.toggles.readmeText = {"Bonjour"};
-        runSplit(source, 10);
-        ASSERT_EQ(host.lastLine(), "...Ok") << row.source;
+        choices.customValue = 3;
+        choices.customUnit = "Ko";
+        runSplit(split, source, row.smallSlices ? slice::kCustomPreset : 10, {}, choices);
         const std::string batchName = slice::SliceSet::of(row.source).baseName + ".bat";
+        // A drawn name the split refuses, or whose batch file is skipped with its message, has nothing to run.
+        if (host.lastLine() != "...Ok" || !std::filesystem::exists(dir / batchName))
+            continue;
+        ++ran;
+        const std::string batch = readWholeFile(dir / batchName);
+        for (std::size_t at = 0, end; at < batch.size(); at = end + 2) {
+            end = batch.find("\r\n", at);
+            EXPECT_LT(end - at, 8191u);
+        }
         std::vector<std::string> expected =
             row.deletesTheSet ? std::vector<std::string>{"KerfLite.exe", batchName} : files();
         expected.push_back(row.source);
@@ -157,15 +206,15 @@ TEST_F(EngineTest, BatchFileRebuildsTheSourceUnderWindowsCommandInterpreter) {
         const Outcome outcome = wine.cmd(dir.path(), batchName, row.keys);
 
         ASSERT_TRUE(outcome.status != 124 && outcome.status != 137)
-            << row.source << ": the command interpreter did not end\n"
+            << "the command interpreter did not end\n"
             << outcome.output;
-        EXPECT_TRUE(readWholeFile(source) == patternBytes(row.size, 7))
-            << row.source << "\n" << outcome.output;
+        EXPECT_TRUE(readWholeFile(source) == patternBytes(row.size, 7)) << outcome.output;
         EXPECT_EQ(files(), expected) << outcome.output;
         EXPECT_EQ(outcome.output.find("Le fichier existe voulez-vous continuer ?") != std::string::npos,
                   row.staleTarget)
             << outcome.output;
     }
+    EXPECT_EQ(ran, fixed + 3);
 }
 
 } // namespace

@@ -104,10 +104,41 @@ TEST(BatchFile, NamesTheSourceAndEverySliceInOrder) {
     }
 }
 
+// A copy line past the command interpreter's 8,191 characters is cut, and a
+// copy cut before its target appends every slice into the first. Many slices
+// are copied in steps: the first makes the file, each next one appends to it.
+TEST(BatchFile, CopiesManySlicesInStepsThatEachFitALine) {
+    for (const std::string& base : {std::string("film"), std::string(196, 'n')}) {
+        TempFolder dir;
+        ScriptedHost host;
+        slice::writeBatch(host, dir / (base + ".avi"), 2000);
+        const auto lines = crlfLines(readWholeFile(dir / (base + ".bat")));
+        const std::string target = "\"" + base + ".avi\"";
+        std::string listed;
+        std::size_t steps = 0;
+        for (const std::string& line : lines) {
+            EXPECT_LT(line.size(), 8191u);
+            if (!line.starts_with("Copy "))
+                continue;
+            const std::string head = steps++ == 0 ? "Copy /b /V " : "Copy /b /V " + target + "+";
+            ASSERT_TRUE(line.starts_with(head) && line.ends_with(" " + target)) << line.substr(0, 80);
+            listed += (listed.empty() ? "" : "+") + line.substr(head.size(), line.size() - head.size() - target.size() - 1);
+        }
+        std::string expected;
+        for (int n = 1; n <= 2000; ++n)
+            expected += (n > 1 ? "+\"" : "\"") + base + slice::sliceSuffix(n) + "\"";
+        EXPECT_EQ(listed, expected);
+        EXPECT_GT(steps, 1u);
+        EXPECT_EQ(lines.size(), 37u + steps);
+    }
+}
+
 TEST(BatchFile, IsSkippedForANameItCannotCarrySafely) {
     const std::string forbidden = "contient des caractères interdits dans un fichier de commandes.";
     const std::string notIn850 =
         "contient des caractères qu'un fichier de commandes Windows ne peut pas représenter.";
+    const std::string renamed =
+        "désignerait un autre fichier sous Windows (point ou espace final, nom de périphérique).";
     struct Row {
         const char* name;
         const std::string& reason;
@@ -118,7 +149,8 @@ TEST(BatchFile, IsSkippedForANameItCannotCarrySafely) {
                            Row{"c:b.avi", forbidden}, Row{"€uro.avi", notIn850}, Row{"日本.avi", notIn850},
                            // A Unicode tag, which the converter drops without an error.
                            Row{"a\U000E0041.avi", notIn850}, Row{"\xE9t\xE9.avi", notIn850},
-                           Row{"a\u0080.avi", notIn850}}) {
+                           Row{"a\u0080.avi", notIn850}, Row{"film.avi ", renamed}, Row{"film.", renamed},
+                           Row{"con.avi", renamed}, Row{"LPT1", renamed}, Row{"Aux .tar.gz", renamed}}) {
         TempFolder dir;
         ScriptedHost host;
         slice::writeBatch(host, dir / row.name, 2);

@@ -1,8 +1,8 @@
+#include "tests/common/DigestOf.h"
 #include "tests/common/PatternBytes.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
 #include "platform/File.h"
-#include "slice/Digest.h"
 #include "slice/HashingCopy.h"
 
 #include <gtest/gtest.h>
@@ -17,16 +17,12 @@
 
 namespace {
 
+using testsupport::digestOf;
+
 using testsupport::patternBytes;
 using testsupport::readWholeFile;
 using testsupport::TempFolder;
 using testsupport::writeWholeFile;
-
-std::string digestOf(const std::string& bytes) {
-    slice::Digest digest;
-    digest.update(bytes.data(), bytes.size());
-    return digest.text();
-}
 
 // Data, a hole up to 2 MiB, data, and a hole up to the end.
 std::string makeSparse(const std::string& path) {

@@ -153,7 +153,7 @@ TEST(SoundJoin, StopKeyEndsTheRebuildBeforeTheTargetIsWritten) {
     splitForSending(dir.path(), patternBytes(kSentSize, 7));
     ScriptedHost host;
     slice::EngineState state;
-    host.onEvents = [&] { state.stopRequested = state.busy; };
+    host.onEvents = [&] { state.stopRequested = state.busy.load(); };
     slice::JoinEngine join(host, state);
     join.startJoin(dir / "film.d");
     const auto lines = afterHeader(host);

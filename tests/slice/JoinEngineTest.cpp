@@ -247,13 +247,15 @@ TEST_F(JoinTest, RebuiltSizeOtherThanAnnouncedIsNotSuccess) {
         // A result unlike the script never takes the target's name.
         EXPECT_EQ(exists("film.avi"), !row.warned) << row.announced;
     }
-    EXPECT_EQ(slice::rebuiltSizeWarning(6, 7), "Attention : le fichier reconstitué fait 6 octet(s) au lieu des 7 "
-                                               "octet(s) d'origine. Les tranches sont conservées.");
+    EXPECT_EQ(slice::rebuiltSizeWarning(6, 7), "Attention : les tranches font 6 octet(s) au lieu des 7 octet(s) "
+                                               "d'origine. Aucun fichier n'a été reconstitué ; les tranches sont "
+                                               "conservées.");
 }
 
 TEST_F(JoinTest, TargetThatIsTheSetOrNoNameIsRefusedBeforeAnyChange) {
     const auto badName = [](const std::string& shown) {
-        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + shown + ").";
+        return "Le script ne donne pas de nom valide au fichier à reconstituer (NomOriginal=" + shown +
+               ") : le nom ne désigne aucun fichier.";
     };
     const auto ownFile = [](const std::string& name) {
         return "Le fichier à reconstituer (" + name +
@@ -298,15 +300,15 @@ TEST_F(JoinTest, AScriptThatIsNotThereIsNotFound) {
     EXPECT_TRUE(files().empty());
 }
 
-// A script is a few KiB: a file of a mebibyte or more is not held, nor joined from.
+// A script of one slice is a few KiB: a file past a mebibyte is not held, nor joined from.
 TEST_F(JoinTest, AScriptBeyondAMebibyteIsRefusedBeforeAnythingIsWritten) {
     makeSet({"abc"}, "film.avi");
     writeWholeFile(dir / "film.d",
-                   "[Kerf]\r\nNomOriginal=film.avi\r\nTranches=1\r\n" + std::string(1 << 20, '\n'));
+                   "[Kerf]\r\nNomOriginal=film.avi\r\nTranches=1\r\n" + std::string((1 << 20) + 100, '\n'));
     const auto before = files();
     join.startJoin(dir / "film.d");
     EXPECT_EQ(host.errors,
-              std::vector<std::string>{"Le fichier " + (dir / "film.d") + " n'est pas un script : il dépasse 1 Mo."});
+              std::vector<std::string>{"Le fichier " + (dir / "film.d") + " n'est pas un script : il dépasse 1,00 Mo."});
     EXPECT_TRUE(host.lines.empty());
     EXPECT_EQ(files(), before);
 }

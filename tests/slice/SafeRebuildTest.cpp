@@ -40,7 +40,7 @@ TEST_P(EngineRebuild, EarlierTargetAndSlicesSurviveAndNoHiddenFileIsLeft) {
     host.answers = row.earlierTarget ? std::deque<bool>{row.fault != Fault::TargetKept, false} : std::deque<bool>{false};
     host.onEvents = [&] {
         if (row.fault == Fault::Stop)
-            state.stopRequested = state.busy;
+            state.stopRequested = state.busy.load();
         if (row.fault == Fault::SliceGoneAfterScan && host.lastLine() == "Vérification OK.")
             std::filesystem::remove(dir / "film.k03");
     };

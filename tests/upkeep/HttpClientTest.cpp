@@ -43,7 +43,7 @@ protected:
         {
             platform::File target = platform::File::create(path);
             try {
-                m_client.get(request, target);
+                get(request, target);
             } catch (const HttpError& e) {
                 outcome.error = e;
             }
@@ -52,6 +52,21 @@ protected:
         return outcome;
     }
 
+    // Runs one GET to its end, throwing what ended it.
+    void get(const HttpRequest& request, platform::File& target) {
+        std::exception_ptr error;
+        QEventLoop loop;
+        m_client.setOnEnded([&](std::exception_ptr ended) {
+            error = ended;
+            loop.quit();
+        });
+        m_client.start(request, target);
+        loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+    }
+
+    testsupport::Watchdog m_watchdog{30};
     QTemporaryDir m_dir;
     HttpClient m_client;
 };
@@ -312,7 +327,7 @@ TEST_F(HttpClientTest, AFailedWriteToTheTargetPassesThrough) {
     testsupport::FileSizeCap cap;
     cap.set(0);
     try {
-        m_client.get({server.base() + "/setup.exe"}, full);
+        get({server.base() + "/setup.exe"}, full);
         FAIL() << "no error";
     } catch (const platform::FileError& e) {
         EXPECT_EQ(e.code(), 101);

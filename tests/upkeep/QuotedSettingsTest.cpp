@@ -12,7 +12,7 @@ TEST_F(QuotedSettings, AQuotedServerAddressIsFetched) {
     settings("Server_File=\"" + publisher.url() +
              "\"\r\nProgram_Name='Kerf'\r\nCurrent_Version=\"1.80\"\r\n");
     ASSERT_TRUE(start());
-    form().onNextToVersionClicked();
+    nextToVersion();
     EXPECT_FALSE(session().transferFailed());
     ASSERT_EQ(publisher.server->requests().size(), 1u);
     EXPECT_TRUE(publisher.server->requests()[0].starts_with("GET /upkeep.upk HTTP/"))

@@ -69,7 +69,7 @@ TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
     QDir().mkpath(QString::fromStdString(folder() + "tlc"));
     write("tlc/setup.exe.exe", "stale");
     form().show();
-    form().onNextToVersionClicked();
+    nextToVersion();
     EXPECT_EQ(label(line("bodyLine1")), "Vous avez la version 1.80,  La dernière version est la 1.90.");
     EXPECT_EQ(label(line("bodyLine2")), "Une mise à jour est conseillée :");
     EXPECT_EQ(label(line("bodyLine4")), "Les nouveautés de la version 1.90 sont :");
@@ -77,7 +77,7 @@ TEST_F(Wizard, VerifiedUpdateIsDownloadedAndStartedFromItsFolder) {
     EXPECT_EQ(label(line("bodyLine6")), "Pour commencer le téléchargement, cliquez sur Suivant.");
     EXPECT_TRUE(button("nextToDownloadButton")->isEnabled());
 
-    form().onNextToDownloadClicked();
+    nextToDownload();
     ASSERT_EQ(boxTexts(), std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup"});
     EXPECT_EQ(MessageBoxes::shown().front().kind, widgets::BoxKind::Plain);
     EXPECT_EQ(label(line("subheadingLine")), "  Kerf 1.90");
@@ -132,8 +132,8 @@ TEST_F(Wizard, CompletedDownloadEndsByItsDigest) {
         publisher.digestLine = row.digestLine;
         publisher.start();
         startWith(publisher, row.answers);
-        form().onNextToVersionClicked();
-        form().onNextToDownloadClicked();
+        nextToVersion();
+        nextToDownload();
         std::vector<std::string> boxes = boxTexts();
         if (!boxes.empty() && boxes.back().starts_with(where))
             boxes.back() = boxes.back() == where + folder() + "tlc/setup.exe" ? where : "wrong path";
@@ -157,8 +157,8 @@ TEST_F(Wizard, IncompleteDownloadIsReportedAndRemoved) {
         publisher.setupAnswer = answer;
         publisher.start();
         startWith(publisher, {true});
-        form().onNextToVersionClicked();
-        form().onNextToDownloadClicked();
+        nextToVersion();
+        nextToDownload();
         EXPECT_EQ(boxTexts(), std::vector<std::string>{"Erreur pendant le Téléchargement."});
         EXPECT_FALSE(exists("tlc/setup.exe"));
         EXPECT_FALSE(exists("upkeep.upk"));
@@ -198,10 +198,10 @@ TEST_F(Wizard, AFullDiskEndsTheDownloadAsIncompleteThenShowsTheErrorBeforeTheWin
         HideWatch watch;
         form().installEventFilter(&watch);
         form().show();
-        form().onNextToVersionClicked();
+        nextToVersion();
         QDir().mkpath(QString::fromStdString(folder() + "tlc"));
         bool ran = row.fillUp([&] {
-            form().onNextToDownloadClicked();
+            nextToDownload();
             EXPECT_EQ(boxTexts(),
                       (std::vector<std::string>{"Erreur pendant le Téléchargement.", "Disque plein"}))
                 << row.what;
@@ -271,8 +271,8 @@ TEST_F(Wizard, WithAPublicKeyOnlyASetupItsHolderSignedIsStarted) {
         publisher.setupAnswer = TestServer::answer(200, "OK", row.served);
         publisher.start();
         startWith(publisher, {true}, row.keyLine);
-        form().onNextToVersionClicked();
-        form().onNextToDownloadClicked();
+        nextToVersion();
+        nextToDownload();
         EXPECT_EQ(boxTexts(), row.boxes) << row.what;
         const bool started = row.boxes.size() == 1;
         EXPECT_EQ(exists("tlc/setup.exe"), started) << row.what;
@@ -300,9 +300,9 @@ TEST_F(Wizard, AReadOnlyProgramFolderKeepsTheDownloadsInTheUserCache) {
     ::unsetenv("XDG_CACHE_HOME");
     ASSERT_TRUE(started);
     EXPECT_EQ(session().workFolder(), work);
-    form().onNextToVersionClicked();
+    nextToVersion();
     EXPECT_EQ(label(line("bodyLine2")), "Une mise à jour est conseillée :");
-    form().onNextToDownloadClicked();
+    nextToDownload();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Téléchargement Terminé, Voulez-vous executer le Setup",
                                                     "Pour installer Kerf:\n" + work + "tlc/setup.exe"}));
     EXPECT_EQ(testsupport::readWholeFile(work + "tlc/setup.exe"), kSetup);
@@ -316,8 +316,8 @@ TEST_F(Wizard, ASetupThatCannotStartIsReportedAndKept) {
     publisher.setupAnswer = TestServer::answer(200, "OK", notAProgram);
     publisher.start();
     startWith(publisher, {true});
-    form().onNextToVersionClicked();
-    form().onNextToDownloadClicked();
+    nextToVersion();
+    nextToDownload();
     ASSERT_EQ(boxTexts().size(), 2u);
     EXPECT_EQ(boxTexts()[1], "Ce fichier n'est pas un programme");
     EXPECT_TRUE(exists("tlc/setup.exe"));

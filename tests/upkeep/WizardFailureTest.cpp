@@ -24,7 +24,7 @@ TEST_F(Wizard, FailedVersionCheckShowsTheAnswerAndQuitRemovesAnOldSetup) {
         ASSERT_TRUE(start());
         QDir().mkpath(QString::fromStdString(folder() + "tlc"));
         write("tlc/setup.exe", "from an earlier run");
-        form().onNextToVersionClicked();
+        nextToVersion();
         EXPECT_TRUE(session().transferFailed());
         EXPECT_EQ(label(line("headingLine")), "Une erreur est survenue.");
         EXPECT_EQ(label(line("bodyLine1")), "Réponse du serveur :");
@@ -47,8 +47,8 @@ TEST_F(Wizard, FailedSetupDownloadShowsTheAnswerAndQuitRemovesIt) {
     publisher.setupAnswer = TestServer::answer(500, "Internal Server Error", "<html>oops</html>");
     publisher.start();
     startWith(publisher);
-    form().onNextToVersionClicked();
-    form().onNextToDownloadClicked();
+    nextToVersion();
+    nextToDownload();
     EXPECT_TRUE(session().transferFailed());
     EXPECT_EQ(control<QPlainTextEdit>("serverAnswer")->toPlainText(), "Failed : 500 Internal Server Error");
     EXPECT_TRUE(control<QProgressBar>("downloadProgress")->isHidden());
@@ -75,7 +75,7 @@ TEST_F(Wizard, CancelDuringEitherTransferLeavesTheErrorPage) {
             ASSERT_TRUE(start());
         } else {
             startWith(publisher);
-            form().onNextToVersionClicked();
+            nextToVersion();
         }
         bool seenRunning = false;
         QObject::connect(&session(), &upkeep::UpdateSession::progressed, &form(), [&] {
@@ -91,9 +91,9 @@ TEST_F(Wizard, CancelDuringEitherTransferLeavesTheErrorPage) {
             QTimer::singleShot(0, &form(), [&] { form().onQuitClicked(); });
         });
         if (duringSetup)
-            form().onNextToDownloadClicked();
+            nextToDownload();
         else
-            form().onNextToVersionClicked();
+            nextToVersion();
         EXPECT_TRUE(seenRunning) << duringSetup;
         EXPECT_TRUE(session().transferFailed());
         EXPECT_EQ(control<QPlainTextEdit>("serverAnswer")->toPlainText(),
@@ -115,7 +115,7 @@ TEST_F(Wizard, AboutBoxOpensAndTheDownloadGoesOnBehindIt) {
     publisher.setupAnswer = TestServer::answer(200, "OK", std::string(60000, 'a'));
     publisher.start();
     startWith(publisher, {false});
-    form().onNextToVersionClicked();
+    nextToVersion();
     int chunksBehindTheBox = 0;
     QObject::connect(&session(), &upkeep::UpdateSession::progressed, &form(), [&] {
         if (about().isVisible())
@@ -125,7 +125,7 @@ TEST_F(Wizard, AboutBoxOpensAndTheDownloadGoesOnBehindIt) {
         if (session().receivedCount() == 60000)
             QTimer::singleShot(0, &about(), [&] { about().accept(); });
     });
-    form().onNextToDownloadClicked();
+    nextToDownload();
     EXPECT_GT(chunksBehindTheBox, 0);
     EXPECT_FALSE(about().isVisible());
     ASSERT_FALSE(boxTexts().empty());
@@ -137,7 +137,7 @@ TEST_F(Wizard, ATargetThatCannotBeCreatedLeavesThePageAsItWas) {
     publisher.start();
     startWith(publisher);
     QDir().mkpath(QString::fromStdString(folder() + "upkeep.upk"));
-    form().onNextToVersionClicked();
+    nextToVersion();
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"Impossible de créer le fichier " + folder() + "upkeep.upk"});
     EXPECT_TRUE(control<upkeep::Animation>("searchAnimation")->isPlaying());
@@ -146,6 +146,31 @@ TEST_F(Wizard, ATargetThatCannotBeCreatedLeavesThePageAsItWas) {
     EXPECT_EQ(button("quitButton")->text(), "&Quitter");
     EXPECT_TRUE(publisher.server->requests().empty());
     control<upkeep::Animation>("searchAnimation")->stop();
+}
+
+// The reading runs away from the window: "Quitter" is answered during it and ends the wizard there.
+TEST_F(Wizard, QuitDuringTheReadingOfAHugeVersionFileEndsTheWizard) {
+    std::string body = "[Options]\r\n";
+    while (body.size() < upkeep::UpdateSession::kVersionFileLimit - 64)
+        body += "Cle" + std::to_string(body.size()) + "=valeur\r\n";
+    body += "Current_Version=1.90\r\n";
+    TestServer server([&](const std::string&) { return Reply{TestServer::answer(200, "OK", body)}; });
+    settings("Server_File=" + server.base() + "/upkeep.upk\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n");
+    ASSERT_TRUE(start());
+    form().show();
+    bool quitWhileReading = false;
+    QObject::connect(&session(), &upkeep::UpdateSession::transferFinished, &form(), [&] {
+        QTimer::singleShot(0, &form(), [&] {
+            quitWhileReading = session().readingVersionFile();
+            form().onQuitClicked();
+        });
+    });
+    nextToVersion();
+    EXPECT_TRUE(quitWhileReading);
+    EXPECT_FALSE(form().isVisible());
+    EXPECT_NE(label(line("headingLine")), "Information sur les versions disponibles :");
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_FALSE(exists("upkeep.upk"));
 }
 
 TEST_F(Wizard, ClosingByTheTitleBarDuringATransferCancelsItAndCloses) {
@@ -159,7 +184,7 @@ TEST_F(Wizard, ClosingByTheTitleBarDuringATransferCancelsItAndCloses) {
     form().show();
     QObject::connect(&session(), &upkeep::UpdateSession::progressed, &form(),
                      [&] { QTimer::singleShot(0, &form(), [&] { form().close(); }); });
-    form().onNextToVersionClicked();
+    nextToVersion();
     EXPECT_FALSE(form().isVisible());
     EXPECT_EQ(control<QPlainTextEdit>("serverAnswer")->toPlainText(),
               "Failed : 404 Connection aborted on request");

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
 #include <chrono>
 #include <deque>
@@ -112,6 +113,27 @@ protected:
         settings("Server_File=" + publisher.url() + "\r\nProgram_Name=Kerf\r\nCurrent_Version=1.80\r\n" +
                  moreOptions);
         ASSERT_TRUE(start(std::move(answers)));
+    }
+
+    // Lets the transfer or the reading under way run to its end, as the program's event loop would.
+    void settle() {
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!form().working())
+                loop.quit();
+        });
+        poll.start(1);
+        if (form().working())
+            loop.exec();
+    }
+    void nextToVersion() {
+        form().onNextToVersionClicked();
+        settle();
+    }
+    void nextToDownload() {
+        form().onNextToDownloadClicked();
+        settle();
     }
 
     UpdateWizard& form() { return *m_form; }

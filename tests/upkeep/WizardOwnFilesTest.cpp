@@ -62,8 +62,8 @@ TEST_F(WizardOwnFiles, AKeyInLinkedSettingsStillRefusesAnUnsignedSetup) {
     link(elsewhere() + "upkeep.INI", "upkeep.INI");
     ASSERT_TRUE(start({true}));
     EXPECT_EQ(form().windowTitle().toStdString(), "Mise à jour de Kerf");
-    form().onNextToVersionClicked();
-    form().onNextToDownloadClicked();
+    nextToVersion();
+    nextToDownload();
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{
                               "Erreur pendant le Téléchargement.",
                               "Cette mise à jour n'est pas signée par l'éditeur : elle a été supprimée sans être lancée."}));
@@ -102,11 +102,14 @@ TEST_F(Wizard, ASetupReplacedAfterItsCheckIsNotWhatRuns) {
     startWith(publisher);
     upkeep::UpdateSession& run = session();
     run.openVersionTarget();
-    run.transfer();
-    run.readVersionFile();
+    run.startTransfer();
+    settle();
+    run.startReadingVersionFile();
+    settle();
     run.makeDownloadFolder();
     run.openSetupTarget();
-    run.transfer();
+    run.startTransfer();
+    settle();
     const upkeep::SetupVerdict verdict = run.judgeDownload();
     ASSERT_EQ(verdict.trust, upkeep::SetupTrust::Vouched);
 

@@ -78,7 +78,7 @@ TEST_F(Wizard, OptionsAreFilledOnceAndWhatTheUserTypesIsUsed) {
         EXPECT_EQ(optionField("userNameEdit")->text(), "");
     });
 
-    form().onNextToVersionClicked();
+    nextToVersion();
     ASSERT_EQ(publisher.server->requests().size(), 1u);
     EXPECT_TRUE(
         publisher.server->requests()[0].starts_with("GET http://maj.kerf.invalid/upkeep.upk HTTP/1.0\r\n"));
@@ -128,7 +128,7 @@ TEST_F(Wizard, ServerPageListsTheServersAndFetchesFromTheChosenOne) {
 
     control<QListWidget>("serverNameList")->setCurrentRow(1);
     EXPECT_EQ(line("chosenAddress")->text().toStdString(), publisher.url("/second.upk"));
-    form().onNextToVersionClicked();
+    nextToVersion();
     ASSERT_EQ(publisher.server->requests().size(), 1u);
     EXPECT_TRUE(publisher.server->requests()[0].starts_with("GET /second.upk HTTP/1.0\r\n"));
     EXPECT_EQ(label(line("headingLine")), "Information sur les versions disponibles :");
@@ -154,7 +154,7 @@ TEST_F(Wizard, EqualVersionsOfferNoDownloadAndQuitRemovesTheVersionFile) {
     publisher.latest = "1.80";
     publisher.start();
     startWith(publisher);
-    form().onNextToVersionClicked();
+    nextToVersion();
     EXPECT_FALSE(session().transferFailed());
     EXPECT_EQ(label(line("bodyLine1")), "Vous avez la version 1.80,  La dernière version est la 1.80.");
     EXPECT_EQ(label(line("bodyLine2")), "Aucune mise à jour à télécharger.");
@@ -179,14 +179,14 @@ TEST_F(Wizard, TextsFromTheVersionFileShowAsWrittenNotAsMarkup) {
     auto showsEveryLetter = [](QLabel* shown) {
         return shown->sizeHint().width() + 2 >= QFontMetrics(shown->font()).horizontalAdvance(shown->text());
     };
-    form().onNextToVersionClicked();
+    nextToVersion();
     for (QLabel* shown : {line("bodyLine1"), line("bodyLine4"), line("bodyLine5")}) {
         const std::string text = label(shown);
         ASSERT_TRUE(text.find("<b>2.0</b>") != std::string::npos || text.find("&lt;") != std::string::npos)
             << text;
         EXPECT_TRUE(showsEveryLetter(shown)) << text;
     }
-    form().onNextToDownloadClicked();
+    nextToDownload();
     EXPECT_EQ(label(line("subheadingLine")), "  Kerf <b>2.0</b>");
     EXPECT_TRUE(showsEveryLetter(line("subheadingLine")));
 }

@@ -54,7 +54,7 @@ TEST_F(Screenshots, EveryPageAndDialog) {
 
     form().onNextToServersClicked();
     shoot(form(), "servers", window);
-    form().onNextToVersionClicked();
+    nextToVersion();
     shoot(form(), "version", window);
 
     bool shot = false;
@@ -67,7 +67,7 @@ TEST_F(Screenshots, EveryPageAndDialog) {
             });
         }
     });
-    form().onNextToDownloadClicked();
+    nextToDownload();
     EXPECT_TRUE(shot);
     shoot(form(), "failed", window);
     form().onQuitClicked();
@@ -78,7 +78,7 @@ TEST_F(Screenshots, NoUpdatePage) {
     publisher.latest = "1.80";
     publisher.start();
     startWith(publisher);
-    form().onNextToVersionClicked();
+    nextToVersion();
     shoot(form(), "no-update", QSize(443, 302));
     form().onQuitClicked();
 }

@@ -1,0 +1,150 @@
+#include "tests/common/DigestOf.h"
+#include "EngineFixture.h"
+#include "tests/common/Traced.h"
+#include "tests/common/Watchdog.h"
+#include "slice/Plan.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+
+namespace {
+
+using testsupport::digestOf;
+
+using testsupport::firstCall;
+using testsupport::patternBytes;
+using testsupport::readWholeFile;
+using testsupport::runTraced;
+using testsupport::TempFolder;
+using testsupport::writeWholeFile;
+
+// Once the source is gone the slices are the only copy: each of them, the
+// script and the folder are on the disk before the source is deleted, and a
+// flush that fails deletes nothing.
+TEST(DurableSplit, SlicesScriptAndFolderAreFlushedBeforeTheSourceIsDeleted) {
+    if (!testsupport::straceWorks())
+        GTEST_SKIP() << "strace cannot trace here";
+    const std::string bytes = patternBytes(3 * 51200 + 1000, 4);
+    // Preset 10 (50 Ko): four slices.
+    auto split = [&](const TempFolder& dir, const std::string& inject) {
+        writeWholeFile(dir / "film.avi", bytes);
+        return runTraced(dir.folder(), {KERF_BENCH, "split", dir / "film.avi", "10", "effacer"}, "",
+                         testsupport::kFlushAndDeleteCalls, inject);
+    };
+    std::vector<std::string> flushed;
+    for (const char* name : {"film.k01>", "film.k02>", "film.k03>", "film.k04>", "film.d>"})
+        flushed.push_back(name);
+    // Which fsync of the run flushes a slice, and which the folder: the ones made to fail.
+    std::vector<std::size_t> failing;
+    {
+        TempFolder dir;
+        const auto run = split(dir, "");
+        flushed.push_back("<" + dir.folder() + ">");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        const std::size_t deletion = firstCall(run, "unlink", "film.avi");
+        ASSERT_LT(deletion, run.calls.size());
+        for (const std::string& name : flushed)
+            EXPECT_LT(firstCall(run, "fsync(", name), deletion) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "film.avi"));
+        std::vector<std::string> fsyncs;
+        for (const std::string& call : run.calls)
+            if (call.starts_with("fsync("))
+                fsyncs.push_back(call);
+        // The folder's is the last: the script's own writer flushes it earlier too.
+        for (const std::string& name : {flushed[1], flushed.back()})
+            for (std::size_t i = fsyncs.size(); i-- > 0;)
+                if (fsyncs[i].find(name) != std::string::npos) {
+                    failing.push_back(i + 1);
+                    break;
+                }
+        ASSERT_EQ(failing.size(), 2u);
+    }
+    // The same split where the flush of a slice, then of the folder, fails.
+    for (const std::size_t when : failing) {
+        SCOPED_TRACE(when);
+        TempFolder dir;
+        const auto run = split(dir, "fsync:error=EIO:when=" + std::to_string(when));
+        EXPECT_EQ(firstCall(run, "unlink", "film.avi"), run.calls.size());
+        EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
+        EXPECT_NE(run.output.find("Erreur E/S 5"), std::string::npos) << run.output;
+    }
+}
+
+// A loop-mounted ext4 of the test's own, to be shut down as a crash would.
+class Ext4Image {
+public:
+    explicit Ext4Image(const std::string& folder) : m_image(folder + "disk.img"), m_mount(folder + "mnt") {
+        std::filesystem::create_directory(m_mount);
+        const int fd = ::open(m_image.c_str(), O_CREAT | O_WRONLY, 0600);
+        const bool sized = fd >= 0 && ::ftruncate(fd, 128 << 20) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        m_ready = sized && run("mkfs.ext4 -q -F " + m_image) && mount();
+    }
+    ~Ext4Image() { unmount(); }
+
+    bool ready() const { return m_ready; }
+    std::string folder() const { return m_mount + "/"; }
+    bool mount() { return m_mounted = run("mount -o loop " + m_image + " " + m_mount); }
+    void unmount() {
+        if (m_mounted)
+            m_mounted = !run("umount " + m_mount);
+    }
+    // The file system stops at once, its journal written out, the data not
+    // yet flushed lost: what a power cut leaves.
+    bool shutDown() const {
+        const int fd = ::open(m_mount.c_str(), O_RDONLY | O_DIRECTORY);
+        std::uint32_t flags = 1; // EXT4_GOING_FLAGS_LOGFLUSH
+        const bool done = fd >= 0 && ::ioctl(fd, _IOR('X', 125, std::uint32_t), &flags) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+private:
+    static bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+    std::string m_image, m_mount;
+    bool m_ready = false, m_mounted = false;
+};
+
+TEST(DurableSplit, AfterACrashRightAfterTheSourceIsDeletedEverySliceIsWhole) {
+    testsupport::Watchdog watchdog(120);
+    TempFolder dir;
+    Ext4Image disk(dir.path());
+    if (!disk.ready())
+        GTEST_SKIP() << "no loop-mounted ext4 here";
+    const std::string bytes = patternBytes(20 << 20, 7);
+    writeWholeFile(disk.folder() + "film.avi", bytes);
+    ::sync();
+    {
+        testsupport::ScriptedHost host;
+        slice::EngineState state;
+        slice::SplitEngine split(host, state, dir / "kerf.exe");
+        slice::SplitChoices chosen;
+        chosen.presetIndex = slice::kCustomPreset;
+        chosen.customValue = 6;
+        chosen.customUnit = "Mo";
+        chosen.toggles.toggleDeleteSource = true;
+        auto opened = split.prepareSplit(disk.folder() + "film.avi");
+        ASSERT_TRUE(opened);
+        split.startSplit(*opened, chosen);
+        ASSERT_EQ(host.lastLine(), "...Ok");
+    }
+    if (!disk.shutDown())
+        GTEST_SKIP() << "this kernel cannot shut the file system down";
+    disk.unmount();
+    ASSERT_TRUE(disk.mount()) << "the file system could not be mounted again";
+
+    EXPECT_FALSE(std::filesystem::exists(disk.folder() + "film.avi"));
+    EXPECT_NE(readWholeFile(disk.folder() + "film.d").find("Tranches=4"), std::string::npos);
+    std::string slices;
+    for (int n = 1; n <= 4; ++n)
+        slices += readWholeFile(disk.folder() + "film.k0" + std::to_string(n));
+    EXPECT_EQ(slices.size(), bytes.size());
+    EXPECT_EQ(digestOf(slices), digestOf(bytes));
+}
+
+} // namespace

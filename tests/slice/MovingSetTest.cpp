@@ -1,0 +1,95 @@
+#include "tests/common/DigestOf.h"
+#include "tests/common/MovingSets.h"
+#include "EngineFixture.h"
+#include "tests/common/Watchdog.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::digestOf;
+
+using testsupport::HostileLayout;
+using testsupport::readWholeFile;
+using testsupport::ScriptedHost;
+using testsupport::snapshot;
+using testsupport::TempFolder;
+
+// A slice rewritten while it is rebuilt: the rebuild may find it damaged, but
+// never says "...Ok" over bytes other than the original.
+TEST(MovingSet, ASliceRewrittenWhileItIsRebuiltIsNeverPublishedAsSound) {
+    testsupport::Watchdog watchdog(120);
+    TempFolder dir;
+    const std::string bytes = testsupport::patternBytes(testsupport::kSentSize, 8);
+    testsupport::splitForSending(dir.path(), bytes);
+    for (int round = 0; round < 200; ++round) {
+        std::filesystem::remove(dir / "film.avi");
+        ScriptedHost host;
+        slice::EngineState state;
+        slice::JoinEngine join(host, state);
+        {
+            testsupport::ByteFlipper flipper(dir / "film.k02", 777 + round * 97);
+            join.startJoin(dir / "film.d");
+        }
+        if (host.lastLine() == "...Ok") {
+            ASSERT_EQ(digestOf(readWholeFile(dir / "film.avi")), digestOf(bytes)) << "round " << round;
+        } else {
+            ASSERT_EQ(host.lastLine(), "La tranche k02 est endommagée.") << "round " << round;
+            ASSERT_FALSE(std::filesystem::exists(dir / "film.avi"));
+        }
+    }
+}
+
+// The host asks its question, and the test acts then, as a user or an
+// attacker would while the box is on screen.
+class QuestionHost : public ScriptedHost {
+public:
+    std::function<void()> atDeleteQuestion;
+    bool ask(slice::QuestionKind kind, const std::string& text) override {
+        if (atDeleteQuestion && text.starts_with("Voulez-vous effacer"))
+            atDeleteQuestion();
+        return ScriptedHost::ask(kind, text);
+    }
+};
+
+// The set is deleted in the folder that was rebuilt from, wherever it went;
+// nothing reaches the folder a link now names, and a file that shares a
+// slice's data elsewhere keeps its mode.
+TEST(MovingSet, DeletionStaysInTheFolderOpenedAndChangesNoModeElsewhere) {
+    for (const testsupport::MovingDeletion& row : testsupport::movingDeletions()) {
+        SCOPED_TRACE(row.name);
+        TempFolder root;
+        const HostileLayout at{root / "set/", root / "canary/"};
+        row.make(at);
+        const auto canary = snapshot(at.canary);
+        QuestionHost host;
+        host.answers = {true};
+        if (row.swapAtQuestion)
+            host.atDeleteQuestion = [&] { testsupport::swapForLink(at); };
+        slice::EngineState state;
+        slice::JoinEngine join(host, state);
+        join.startJoin(at.set + "film.d");
+
+        ASSERT_EQ(host.questions.size(), 1u) << host.lastLine();
+        EXPECT_EQ(snapshot(at.canary), canary);
+        EXPECT_EQ(testsupport::namesLeftAfter(row, at), std::vector<std::string>{"film.avi"});
+    }
+}
+
+// The hidden file's name does not grow with the target's: a target of the
+// longest name a folder holds is rebuilt all the same.
+TEST(MovingSet, ATargetOfTheLongestNameIsRebuilt) {
+    TempFolder dir;
+    const std::string bytes = testsupport::patternBytes(testsupport::kSentSize, 9);
+    testsupport::splitForSending(dir.path(), bytes);
+    const std::string name(255, 'n');
+    testsupport::editScript(dir.path(), "NomOriginal", name);
+    ScriptedHost host;
+    slice::EngineState state;
+    slice::JoinEngine join(host, state);
+    join.startJoin(dir / "film.d");
+    EXPECT_EQ(host.lastLine(), "...Ok");
+    EXPECT_EQ(digestOf(readWholeFile(dir / name)), digestOf(bytes));
+}
+
+} // namespace
