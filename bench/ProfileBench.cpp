@@ -43,9 +43,11 @@ int main(int argc, char** argv) {
     });
     const double version = median(runs, [&] {
         const platform::Profile ini(path);
-        for (const char* key : {"Server_Update", "Program_Name", "Current_Version", "Whats_New", "Sha256", "Signature"})
+        for (const char* key :
+             {"Server_Update", "Program_Name", "Current_Version", "Whats_New", "Sha256", "Signature"})
             ini.readString("Options", key, "None");
     });
-    std::printf("%s: script %.4f s, version file %.4f s (medians of %d runs)\n", path.c_str(), script, version, runs);
+    std::printf("%s: script %.4f s, version file %.4f s (medians of %d runs)\n", path.c_str(), script,
+                version, runs);
     return 0;
 }

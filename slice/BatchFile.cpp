@@ -38,9 +38,9 @@ bool renamedByWindows(const std::string& name) {
         return true;
     std::string stem = platform::lowerCase(name.substr(0, name.find('.')));
     stem.erase(stem.find_last_not_of(' ') + 1);
-    static const std::set<std::string> devices = {"con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4",
-                                                  "com5", "com6", "com7", "com8", "com9", "lpt1", "lpt2", "lpt3",
-                                                  "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+    static const std::set<std::string> devices = {
+        "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
     return devices.count(stem) > 0;
 }
 
@@ -117,8 +117,9 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
         return;
     }
     if (renamedByWindows(sourceName)) {
-        host.inform("Fichier .bat non créé : le nom \"" + sourceName +
-                    "\" désignerait un autre fichier sous Windows (point ou espace final, nom de périphérique).");
+        host.inform(
+            "Fichier .bat non créé : le nom \"" + sourceName +
+            "\" désignerait un autre fichier sous Windows (point ou espace final, nom de périphérique).");
         return;
     }
     const SliceSet set = SliceSet::of(sourcePath);
@@ -130,7 +131,7 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
     const std::string name = escaped(sourceName);
     const std::string base = escaped(set.baseName);
     const std::vector<std::string> copies = copySteps(base, name, sliceCount);
-    const std::string lines[] = {
+    const std::string before[] = {
         "@echo off",
         "echo ============",
         "echo  Kerf batch ",
@@ -140,7 +141,7 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
         " ",
         ":cop",
     };
-    const std::string rest[] = {
+    const std::string after[] = {
         " ",
         "Choice /c:ON Voulez-vous effacer les tranches,le script et le Lisezmoi.txt ?",
         "If Errorlevel 2 goto FinFinal",
@@ -176,9 +177,9 @@ void writeBatch(Host& host, const std::string& sourcePath, int sliceCount) {
         for (const std::string& line : part)
             text += line + "\r\n";
     };
-    add(lines);
+    add(before);
     add(copies);
-    add(rest);
+    add(after);
     const auto oem = inOemCodePage(text);
     if (!oem) {
         host.inform("Fichier .bat non créé : le nom \"" + sourceName +

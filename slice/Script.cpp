@@ -51,11 +51,16 @@ std::optional<std::int64_t> positiveInteger(const std::string& text) {
     return value;
 }
 
-std::string missingKey(const std::string& key) { return "Il manque la clé " + key + " dans le script."; }
-std::string damagedKey(const std::string& key) { return "La clé " + key + " du script est endommagée."; }
+std::string missingKey(const std::string& key) {
+    return "Il manque la clé " + key + " dans le script.";
+}
+std::string damagedKey(const std::string& key) {
+    return "La clé " + key + " du script est endommagée.";
+}
 
 // The digest under key, lower-cased, or a problem line.
-std::optional<std::string> readDigest(const Keys& keys, const std::string& key, std::vector<std::string>& problems) {
+std::optional<std::string> readDigest(const Keys& keys, const std::string& key,
+                                      std::vector<std::string>& problems) {
     const std::string* text = keys.find(key);
     if (!text) {
         problems.push_back(missingKey(key));
@@ -67,7 +72,6 @@ std::optional<std::string> readDigest(const Keys& keys, const std::string& key, 
     }
     return text->substr(0, 9) + platform::lowerCase(text->substr(9));
 }
-
 
 ScriptFingerprints readFingerprints(const platform::Profile& profile, const ScriptInfo& info) {
     const Keys keys(profile);
@@ -90,7 +94,8 @@ ScriptFingerprints readFingerprints(const platform::Profile& profile, const Scri
         const std::int64_t size = info.targetSize;
         const std::int64_t count = size <= 0 ? 0 : (size - 1) / values.sliceBytes + 1;
         if (size < 0 || count != info.sliceCount) {
-            problems.push_back("Les clés TailleOriginale, TailleTranche et Tranches du script ne concordent pas.");
+            problems.push_back(
+                "Les clés TailleOriginale, TailleTranche et Tranches du script ne concordent pas.");
             return result;
         }
     }
@@ -111,7 +116,8 @@ ScriptFingerprints readFingerprints(const platform::Profile& profile, const Scri
 } // namespace
 
 std::size_t scriptBound(std::int64_t sliceCount) {
-    return platform::Profile::kMaxBytes + kBytesPerSlice * static_cast<std::size_t>(std::clamp<std::int64_t>(sliceCount, 0, kMaxSliceCount));
+    return platform::Profile::kMaxBytes +
+           kBytesPerSlice * static_cast<std::size_t>(std::clamp<std::int64_t>(sliceCount, 0, kMaxSliceCount));
 }
 
 void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount,
@@ -120,10 +126,12 @@ void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceS
     platform::Profile profile(scriptPath);
     // Readers use only the name: the folder is there to be read by people, so
     // any byte of it that no line can carry is written out as \xHH.
-    const std::string target = platform::visibleText(platform::directoryOf(platform::absolutePath(scriptPath))) +
-                               platform::fileNameOf(sourcePath);
-    std::vector<std::pair<std::string, std::string>> entries{
-        {"NomOriginal", target}, {"TailleOriginale", std::to_string(sourceSize)}, {"Tranches", std::to_string(sliceCount)}};
+    const std::string target =
+        platform::visibleText(platform::directoryOf(platform::absolutePath(scriptPath))) +
+        platform::fileNameOf(sourcePath);
+    std::vector<std::pair<std::string, std::string>> entries{{"NomOriginal", target},
+                                                             {"TailleOriginale", std::to_string(sourceSize)},
+                                                             {"Tranches", std::to_string(sliceCount)}};
     for (auto& entry : fingerprintEntries(prints))
         entries.push_back(std::move(entry));
     profile.write(kSection, entries);
@@ -156,19 +164,21 @@ std::string targetPathOf(const std::string& scriptPath, const ScriptInfo& info) 
     return platform::directoryOf(scriptPath) + platform::foreignFileNameOf(info.targetName);
 }
 
-std::string sliceDigestKey(int n) { return kWholeKey + sliceSuffix(n).substr(2); }
+std::string sliceDigestKey(int n) {
+    return kWholeKey + sliceSuffix(n).substr(2);
+}
 
 std::vector<std::pair<std::string, std::string>> fingerprintEntries(const Fingerprints& prints) {
-    std::vector<std::pair<std::string, std::string>> entries{{kSliceBytesKey, std::to_string(prints.sliceBytes)},
-                                                             {kWholeKey, prints.whole}};
+    std::vector<std::pair<std::string, std::string>> entries{
+        {kSliceBytesKey, std::to_string(prints.sliceBytes)}, {kWholeKey, prints.whole}};
     for (std::size_t i = 0; i < prints.slices.size(); ++i)
         entries.emplace_back(sliceDigestKey(static_cast<int>(i + 1)), prints.slices[i]);
     return entries;
 }
 
-
 std::int64_t expectedSliceSize(const ScriptInfo& info, const Fingerprints& prints, int n) {
-    return n < info.sliceCount ? prints.sliceBytes : info.targetSize - (info.sliceCount - 1) * prints.sliceBytes;
+    return n < info.sliceCount ? prints.sliceBytes
+                               : info.targetSize - (info.sliceCount - 1) * prints.sliceBytes;
 }
 
 } // namespace slice

@@ -14,7 +14,9 @@ namespace slice {
 
 namespace {
 
-std::string quoted(const std::string& name) { return "« " + platform::visibleText(name) + " »"; }
+std::string quoted(const std::string& name) {
+    return "« " + platform::visibleText(name) + " »";
+}
 
 // The companion names this split writes beside its slices.
 std::vector<std::string> companionNames(const SliceSet& set, const CompanionDefaults& defaults,
@@ -44,13 +46,14 @@ std::string writtenNameLike(const std::string& entry, const SliceSet& set, int s
 
 } // namespace
 
-void refuseUnrebuildableSplit(const std::string& sourcePath, int sliceCount, const CompanionDefaults& defaults,
-                              const CompanionToggles& toggles) {
+void refuseUnrebuildableSplit(const std::string& sourcePath, int sliceCount,
+                              const CompanionDefaults& defaults, const CompanionToggles& toggles) {
     const std::string refused = "Découpage refusé : ";
     if (sliceCount > kMaxSliceCount)
-        throw platform::UserError(refused + std::to_string(sliceCount) + " tranches, c'est plus que les " +
-                                  std::to_string(kMaxSliceCount) +
-                                  " qu'une reconstitution accepte. Choisissez une taille de tranche plus grande.");
+        throw platform::UserError(
+            refused + std::to_string(sliceCount) + " tranches, c'est plus que les " +
+            std::to_string(kMaxSliceCount) +
+            " qu'une reconstitution accepte. Choisissez une taille de tranche plus grande.");
     const std::string name = platform::fileNameOf(sourcePath);
     if (const std::string why = targetNameProblem(name); !why.empty())
         throw platform::UserError(refused + "le nom " + quoted(name) + " " + why + ".");
@@ -58,14 +61,16 @@ void refuseUnrebuildableSplit(const std::string& sourcePath, int sliceCount, con
     // The last slice has the longest name of the set.
     if (const std::string last = set.baseName + sliceSuffix(sliceCount); last.size() > kMaxNameBytes)
         throw platform::UserError(refused + "le nom de la tranche " + quoted(last) + " dépasserait " +
-                                  std::to_string(kMaxNameBytes) + " octets. Raccourcissez le nom du fichier.");
+                                  std::to_string(kMaxNameBytes) +
+                                  " octets. Raccourcissez le nom du fichier.");
     const std::vector<std::string> companions = companionNames(set, defaults, toggles);
     for (const std::string& entry : platform::namesIn(set.directory)) {
         const std::string written = writtenNameLike(entry, set, sliceCount, companions);
         if (!written.empty() && written != entry)
-            throw platform::UserError(refused + "le dossier contient déjà " + quoted(entry) + ", qui ne diffère de " +
-                                      quoted(written) +
-                                      " que par la casse : sur une clé FAT ou sous Windows, ce serait le même fichier.");
+            throw platform::UserError(
+                refused + "le dossier contient déjà " + quoted(entry) + ", qui ne diffère de " +
+                quoted(written) +
+                " que par la casse : sur une clé FAT ou sous Windows, ce serait le même fichier.");
     }
 }
 

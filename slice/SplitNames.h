@@ -13,7 +13,7 @@ namespace slice {
 // write beside one that differs from it only by letter case (one file on a
 // FAT stick or on Windows, two names the rebuild refuses to choose between).
 // Throws platform::UserError with the French refusal.
-void refuseUnrebuildableSplit(const std::string& sourcePath, int sliceCount, const CompanionDefaults& defaults,
-                              const CompanionToggles& toggles);
+void refuseUnrebuildableSplit(const std::string& sourcePath, int sliceCount,
+                              const CompanionDefaults& defaults, const CompanionToggles& toggles);
 
 } // namespace slice

@@ -17,7 +17,8 @@ std::string targetNameProblem(const std::string& name) {
         return "contient des octets hors UTF-8, qu'une reconstitution lirait comme d'autres lettres";
     // The script names the file as Windows does: a backslash separates folders.
     if (name.find('\\') != std::string::npos)
-        return "contient une barre oblique inverse (\\), qu'une reconstitution prendrait pour un séparateur de "
+        return "contient une barre oblique inverse (\\), qu'une reconstitution prendrait pour un séparateur "
+               "de "
                "dossier";
     return {};
 }

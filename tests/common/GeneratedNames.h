@@ -10,14 +10,15 @@
 namespace testsupport {
 
 inline std::vector<std::string> generatedNames(std::size_t count, std::size_t longest, unsigned seed) {
-    static const std::vector<std::string> plain = {"a", "Z", "7", "_", "-", " ", ".", ",", "(", "]", "~", "+"};
-    static const std::vector<std::string> odd = {"'", "\"", "%", "%%", "!", "&", "^", "=", ";", "*", "?",
-                                                 "<", "|", ":", "#", "$", "`", "{"};
-    static const std::vector<std::string> accents = {"\xC3\xA9", "\xC3\xA7", "\xC3\xBC", "\xC3\x80",
-                                                     "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
+    static const std::vector<std::string> plain = {"a", "Z", "7", "_", "-", " ",
+                                                   ".", ",", "(", "]", "~", "+"};
+    static const std::vector<std::string> odd = {"'", "\"", "%", "%%", "!", "&", "^", "=", ";",
+                                                 "*", "?",  "<", "|",  ":", "#", "$", "`", "{"};
+    static const std::vector<std::string> accents = {
+        "\xC3\xA9", "\xC3\xA7", "\xC3\xBC", "\xC3\x80", "\xE2\x82\xAC", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80"};
     // Line feed, tab, escape, DEL, a C1 control as UTF-8, Latin-1 bytes outside UTF-8, a backslash.
-    static const std::vector<std::string> bad = {"\n", "\t", "\r", "\x1b", "\x7f", "\x01", "\xC2\x85",
-                                                 "\xE9", "\xFF", "\x80", "\xC3", "\\"};
+    static const std::vector<std::string> bad = {"\n",       "\t",   "\r",   "\x1b", "\x7f", "\x01",
+                                                 "\xC2\x85", "\xE9", "\xFF", "\x80", "\xC3", "\\"};
     std::mt19937 random(seed);
     auto pick = [&](const std::vector<std::string>& from) {
         return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];

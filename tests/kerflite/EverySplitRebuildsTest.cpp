@@ -69,14 +69,16 @@ struct Sent {
 // under the very name. Returns true when the split ran.
 bool refusedOrRebuiltExactly(const Sent& sent) {
     const std::string& name = sent.name;
-    SCOPED_TRACE(testing::Message() << "name " << testing::PrintToString(name) << ", " << sent.size << " bytes");
+    SCOPED_TRACE(testing::Message() << "name " << testing::PrintToString(name) << ", " << sent.size
+                                    << " bytes");
     TempFolder dir;
     const std::string source = dir / name;
     if (sent.sparse) {
         testsupport::writeWholeFile(source, "");
         std::filesystem::resize_file(source, static_cast<std::uintmax_t>(sent.size));
     } else {
-        testsupport::writeWholeFile(source, testsupport::patternBytes(sent.size, static_cast<unsigned>(name.size())));
+        testsupport::writeWholeFile(source,
+                                    testsupport::patternBytes(sent.size, static_cast<unsigned>(name.size())));
     }
     const std::string digest = digestOf(source);
 
@@ -94,7 +96,8 @@ bool refusedOrRebuiltExactly(const Sent& sent) {
     slice::EngineState state;
     slice::JoinEngine join(window, state);
     join.startJoin(set.scriptPath());
-    EXPECT_EQ(window.lastLine(), "...Ok") << testing::PrintToString(window.boxes) << testing::PrintToString(window.errors);
+    EXPECT_EQ(window.lastLine(), "...Ok")
+        << testing::PrintToString(window.boxes) << testing::PrintToString(window.errors);
     EXPECT_EQ(digestOf(source), digest) << "the window's rebuild";
     EXPECT_EQ(namesIn(dir.path()).size(), setFiles.size() + 1) << "the window's rebuild made another name";
     std::filesystem::remove(source);
@@ -136,9 +139,10 @@ TEST(EverySplitRebuilds, ASplitIntoMoreSlicesThanAScriptDescribesIsRefusedUpFron
     testsupport::writeWholeFile(source, "");
     std::filesystem::resize_file(source, static_cast<std::uintmax_t>(slice::kMaxSliceCount) * kSlice + 1);
     const testsupport::ScriptedHost sent = splitAndSend(source);
-    EXPECT_EQ(sent.errors, std::vector<std::string>{"Découpage refusé : 100001 tranches, c'est plus que les 100000 "
-                                                    "qu'une reconstitution accepte. Choisissez une taille de tranche "
-                                                    "plus grande."});
+    EXPECT_EQ(sent.errors,
+              std::vector<std::string>{"Découpage refusé : 100001 tranches, c'est plus que les 100000 "
+                                       "qu'une reconstitution accepte. Choisissez une taille de tranche "
+                                       "plus grande."});
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"film.avi"});
 }
 
