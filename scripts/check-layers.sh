@@ -36,7 +36,7 @@ trap 'rm -rf "$work"' EXIT
 # folder or through the include folders' links, to the real file.
 resolve() {
   tr '\t' '\n' <"$1" | sort -u >"$work/paths"
-  (cd "$build" && xargs -d '\n' -a "$work/paths" realpath -m --) >"$work/real"
+  (cd "$build" && xargs -r -d '\n' -a "$work/paths" realpath -m --) >"$work/real"
   awk -F'\t' 'FILENAME == ARGV[1] { name[FNR] = $0; next }
               FILENAME == ARGV[2] { real[name[FNR]] = $0; next }
               { print real[$1] "\t" real[$2] }' "$work/paths" "$work/real" "$1"
@@ -53,7 +53,7 @@ resolve "$work/unit-deps" >"$work/read"
 # beside it: a header no unit includes is checked all the same, and a circle of
 # headers shows even where include guards hide it from the units.
 awk '/^[^ ]/ { object = $1; sub(/:$/, "", object); getline; sub(/^ +/, ""); print object "\t" $0 }' <<<"$deps" >"$work/objects"
-awk -F'\t' '{ print $2 }' "$work/objects" | (cd "$build" && xargs -d '\n' realpath -m --) |
+awk -F'\t' '{ print $2 }' "$work/objects" | (cd "$build" && xargs -r -d '\n' realpath -m --) |
   paste "$work/objects" - | awk -F'\t' -v top="$source/" -v OFS='\t' '
     index($3, top) == 1 { folder = substr($3, length(top) + 1); sub(/\/[^\/]*$/, "", folder)
                           if (!(folder in seen)) { seen[folder] = 1; print folder, $1 } }' >"$work/folders"
@@ -70,18 +70,22 @@ while IFS=$'\t' read -r folder object; do
     printf '%s\t%s\n' "$header" "$command"
   done
 done <"$work/folders" >"$work/header-commands"
+# Each header's answer goes to a file of its own: four writers on one pipe
+# would cut each other's lines.
 header_deps() {
-  local header=$1 command=$2 out
+  local header=$1 command=$2 out answer
+  answer=$(mktemp "$WORK/answer.XXXXXX")
   if out=$(cd "$BUILD" && eval "$command -w -M -x c++ '$header'" 2>/dev/null); then
-    tr -d '\\\n' <<<"$out" | tr -s ' ' '\n' | tail -n +3 | awk -v h="$header" 'NF { print h "\t" $0 }'
+    tr -d '\\\n' <<<"$out" | tr -s ' ' '\n' | tail -n +3 | awk -v h="$header" 'NF { print h "\t" $0 }' >"$answer"
   else
-    printf 'ERROR\t%s\t%s\n' "$header" "$(cd "$BUILD" && eval "$command -M -x c++ '$header'" 2>&1 | grep -m1 'error')"
+    printf 'ERROR\t%s\t%s\n' "$header" "$(cd "$BUILD" && eval "$command -M -x c++ '$header'" 2>&1 | grep -m1 'error')" >"$answer"
   fi
 }
 export -f header_deps
-export BUILD="$build"
+export BUILD="$build" WORK="$work"
 awk -F'\t' '{ print $1; print $2 }' "$work/header-commands" |
-  xargs -d '\n' -n 2 -P 4 bash -c 'header_deps "$1" "$2"' _ >"$work/header-out"
+  xargs -d '\n' -n 2 -P 4 bash -c 'header_deps "$1" "$2"' _
+cat "$work"/answer.* >"$work/header-out" 2>/dev/null || true
 grep -v '^ERROR' "$work/header-out" >"$work/header-deps" || true
 resolve "$work/header-deps" >>"$work/read"
 
