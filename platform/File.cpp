@@ -64,11 +64,11 @@ File File::openIn(int folder, const char* name, std::string shown, int flags) {
 File File::openRead(const std::string& path) { return File(openRegular(path, O_RDONLY), path); }
 
 File File::create(const std::string& path) {
-    return File(openRegular(path, O_WRONLY | O_CREAT | O_TRUNC), path);
+    return File(openRegular(path, O_RDWR | O_CREAT | O_TRUNC), path);
 }
 
 File File::createNew(const std::string& path) {
-    return File(openRegular(path, O_WRONLY | O_CREAT | O_EXCL), path);
+    return File(openRegular(path, O_RDWR | O_CREAT | O_EXCL), path);
 }
 
 File File::append(const std::string& path) {
@@ -184,6 +184,13 @@ std::int64_t File::freeSpace() const {
     if (::fstatvfs(m_fd, &fs) != 0)
         return -1;
     return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
+}
+
+File File::duplicate() const {
+    const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        throwFileError(errno, m_path);
+    return File(fd, m_path);
 }
 
 std::int64_t File::position() const {

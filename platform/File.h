@@ -12,6 +12,8 @@ namespace platform {
 class File {
 public:
     static File openRead(const std::string& path);
+    // Created files are open for reading too: what was written can be read
+    // back, its digest taken from the bytes really written.
     // Creates the file empty, replacing any regular file of that name.
     static File create(const std::string& path);
     // Creates a file that must be new: anything at the path, a dangling link
@@ -43,6 +45,9 @@ public:
     // Permission bits of the open file, and setting them on it, never through a path.
     unsigned permissions() const;
     bool setPermissions(unsigned bits) noexcept;
+    // A second descriptor of the same open file, for reading it at given
+    // offsets from another thread.
+    File duplicate() const;
     // The current size of the open file.
     std::int64_t size() const;
     // True when the entry at path, a link not followed, is this open file.

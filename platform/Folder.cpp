@@ -88,7 +88,7 @@ File Folder::openRead(const std::string& name) const {
 }
 
 File Folder::createNew(const std::string& name) const {
-    return File::openIn(m_fd, checkedName(name), pathOf(name), O_WRONLY | O_CREAT | O_EXCL);
+    return File::openIn(m_fd, checkedName(name), pathOf(name), O_RDWR | O_CREAT | O_EXCL);
 }
 
 void Folder::rename(const std::string& from, const std::string& to) const {

@@ -2,7 +2,6 @@
 
 #include "HashingThread.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,20 +13,20 @@ class File;
 namespace slice {
 
 // Moves bytes between files and takes their digests, of the whole and of each
-// piece (a slice), from the very bytes written: each range is read once into a
-// buffer, and that buffer is hashed on a second thread while it is written.
-// A source that changes meanwhile cannot make the digests of other bytes than
-// those written, and each byte is read from the disk once whatever the memory.
-// Holes of the source stay holes and hash as the zeros they read as.
+// piece (a slice), from the very bytes written: the kernel copies a range, and
+// another thread reads that range back from the file written, in the page
+// cache, while the next range is copied. A source that changes meanwhile
+// cannot make the digests of other bytes than those written, and the source is
+// read from the disk once. Holes of the source stay holes and hash as the
+// zeros they read as.
 class HashingCopy {
 public:
-    HashingCopy();
-
     // The bytes moved between the two also make a digest of their own.
     void beginPiece() { m_hashing.beginPiece(); }
     void endPiece() { m_hashing.endPiece(); }
     // Moves up to bytes from in to the end of out; returns the count moved,
-    // less than asked only at the end of in.
+    // less than asked only at the end of in. out must stay open until the
+    // digests are taken.
     std::int64_t move(platform::File& in, platform::File& out, std::int64_t bytes);
 
     // The digest of the piece ended index-th (from 0), waiting for its hashing only.
@@ -38,16 +37,6 @@ public:
     std::string wholeDigest() { return m_hashing.wholeDigest(); }
 
 private:
-    struct Buffer {
-        std::unique_ptr<char[]> bytes;
-        std::uint64_t ticket = 0; // hashed once this ticket is done
-    };
-
-    void hashZeros(std::int64_t size);
-
-    // Declared before the thread, so the thread ends before they are freed.
-    std::array<Buffer, 4> m_buffers;
-    std::size_t m_next = 0;
     HashingThread m_hashing;
 };
 

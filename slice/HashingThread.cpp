@@ -1,6 +1,27 @@
 #include "HashingThread.h"
 
+#include "platform/FileError.h"
+
+#include <algorithm>
+
 namespace slice {
+
+namespace {
+
+// Large enough for few reads, small enough that each piece is still in the
+// processor's cache when both digests take it.
+constexpr std::size_t kBufferBytes = 256 * 1024;
+// How far the copy may run ahead: the bytes must still be in the page cache
+// when they are hashed, and the queue must not grow with the slice count.
+// Each queued range may hold a slice's descriptor open: a join of thousands
+// of small slices must stay far below the limit of open files.
+constexpr std::int64_t kMaxQueuedBytes = 32 * 1024 * 1024;
+constexpr std::size_t kMaxQueuedJobs = 64;
+
+// The code of the conventions for a read past the end: the file shrank between write and hash.
+constexpr int kReadPastEnd = 100;
+
+} // namespace
 
 HashingThread::~HashingThread() {
     {
@@ -12,45 +33,55 @@ HashingThread::~HashingThread() {
         m_thread.join();
 }
 
-std::uint64_t HashingThread::hash(const void* data, std::size_t size) {
-    return size > 0 ? post({Job::Kind::Bytes, data, size}) : 0;
+void HashingThread::hashRange(std::shared_ptr<const platform::File> file, std::int64_t offset, std::int64_t size) {
+    if (size > 0)
+        post({Job::Kind::Range, std::move(file), offset, size});
 }
 
-void HashingThread::waitFor(std::uint64_t ticket) {
-    std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_finished >= ticket; });
-}
+void HashingThread::beginPiece() { post({Job::Kind::BeginPiece, nullptr, 0, 0}); }
 
-void HashingThread::beginPiece() { post({Job::Kind::BeginPiece}); }
-
-void HashingThread::endPiece() { post({Job::Kind::EndPiece}); }
+void HashingThread::endPiece() { post({Job::Kind::EndPiece, nullptr, 0, 0}); }
 
 std::string HashingThread::pieceDigest(std::size_t index) {
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_pieceTexts.size() > index || m_finished == m_posted; });
+    m_done.wait(lock, [&] { return m_pieceTexts.size() > index || m_error || (m_jobs.empty() && !m_working); });
+    rethrow();
     return m_pieceTexts.at(index);
 }
 
 std::size_t HashingThread::piecesDone() {
     std::lock_guard lock(m_mutex);
+    rethrow();
     return m_pieceTexts.size();
 }
 
 std::string HashingThread::wholeDigest() {
     std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [&] { return m_finished == m_posted; });
+    settle(lock);
     return m_whole.text();
 }
 
-std::uint64_t HashingThread::post(Job job) {
+void HashingThread::post(Job job) {
     std::unique_lock lock(m_mutex);
-    m_jobs.push_back(job);
-    const std::uint64_t ticket = ++m_posted;
-    if (!m_thread.joinable())
+    rethrow();
+    // Marks given before any range need no thread.
+    if (!m_thread.joinable() && job.kind != Job::Kind::Range) {
+        if (auto text = apply(job))
+            m_pieceTexts.push_back(std::move(*text));
+        return;
+    }
+    m_done.wait(lock, [&] {
+        return m_error || (m_queuedBytes < kMaxQueuedBytes && m_jobs.size() < kMaxQueuedJobs);
+    });
+    rethrow();
+    m_queuedBytes += job.size;
+    m_jobs.push_back(std::move(job));
+    if (!m_thread.joinable()) {
+        m_buffer.reset(new char[kBufferBytes]);
         m_thread = std::thread([this] { run(); });
+    }
     lock.unlock();
     m_work.notify_one();
-    return ticket;
 }
 
 void HashingThread::run() {
@@ -59,14 +90,29 @@ void HashingThread::run() {
         m_work.wait(lock, [&] { return m_stopping || !m_jobs.empty(); });
         if (m_stopping)
             return;
-        const Job job = m_jobs.front();
+        Job job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        m_working = true;
         lock.unlock();
-        std::optional<std::string> text = apply(job);
+        std::exception_ptr error;
+        std::optional<std::string> text;
+        try {
+            text = apply(job);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        job.file.reset();
         lock.lock();
         if (text)
             m_pieceTexts.push_back(std::move(*text));
-        ++m_finished;
+        m_working = false;
+        m_queuedBytes -= job.size;
+        if (error) {
+            // Nothing after a failed read can be hashed in order: the rest is dropped.
+            m_error = error;
+            m_jobs.clear();
+            m_queuedBytes = 0;
+        }
         m_done.notify_all();
     }
 }
@@ -79,12 +125,34 @@ std::optional<std::string> HashingThread::apply(const Job& job) {
         m_piece.reset();
         return text;
     }
-    case Job::Kind::Bytes: break;
+    case Job::Kind::Range: break;
     }
-    m_whole.update(job.data, job.size);
-    if (m_piece)
-        m_piece->update(job.data, job.size);
+    std::int64_t done = 0;
+    while (done < job.size) {
+        const auto want = static_cast<std::size_t>(std::min<std::int64_t>(job.size - done, kBufferBytes));
+        const std::size_t got = job.file->readAt(m_buffer.get(), want, job.offset + done);
+        if (got == 0)
+            throw platform::FileError(kReadPastEnd, job.file->path());
+        update(m_buffer.get(), got);
+        done += static_cast<std::int64_t>(got);
+    }
     return std::nullopt;
+}
+
+void HashingThread::update(const void* data, std::size_t size) {
+    m_whole.update(data, size);
+    if (m_piece)
+        m_piece->update(data, size);
+}
+
+void HashingThread::settle(std::unique_lock<std::mutex>& lock) {
+    m_done.wait(lock, [&] { return m_error || (m_jobs.empty() && !m_working); });
+    rethrow();
+}
+
+void HashingThread::rethrow() {
+    if (m_error)
+        std::rethrow_exception(m_error);
 }
 
 } // namespace slice

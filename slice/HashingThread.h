@@ -1,10 +1,13 @@
 #pragma once
 
 #include "Digest.h"
+#include "platform/File.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,9 +17,9 @@
 namespace slice {
 
 // The digests of one stream of bytes, the whole and each piece of it (a
-// slice), taken on a thread of their own from buffers the caller hands over,
-// so that the caller writes a buffer while it is hashed. Every byte is hashed
-// in the order given.
+// slice), taken on a thread of their own from ranges of files the caller has
+// just written, so the bytes come from the page cache while the caller moves
+// on. Every byte is hashed in the order given.
 class HashingThread {
 public:
     HashingThread() = default;
@@ -24,10 +27,8 @@ public:
     HashingThread(const HashingThread&) = delete;
     HashingThread& operator=(const HashingThread&) = delete;
 
-    // Hashes the bytes at data on the thread; they must stay as they are until
-    // waitFor(the returned ticket) has returned.
-    std::uint64_t hash(const void* data, std::size_t size);
-    void waitFor(std::uint64_t ticket);
+    // Hashes bytes [offset, offset + size) of file, on the thread.
+    void hashRange(std::shared_ptr<const platform::File> file, std::int64_t offset, std::int64_t size);
     // The bytes hashed between the two also go into a digest of their own.
     void beginPiece();
     void endPiece();
@@ -41,15 +42,20 @@ public:
 
 private:
     struct Job {
-        enum class Kind { Bytes, BeginPiece, EndPiece } kind;
-        const void* data = nullptr;
-        std::size_t size = 0;
+        enum class Kind { Range, BeginPiece, EndPiece } kind;
+        std::shared_ptr<const platform::File> file;
+        std::int64_t offset = 0;
+        std::int64_t size = 0;
     };
 
-    std::uint64_t post(Job job);
+    void post(Job job);
     void run();
     // Hashes or marks; the text of a piece that it ends.
     std::optional<std::string> apply(const Job& job);
+    void update(const void* data, std::size_t size);
+    // With the lock held: waits until the thread has done all it was given.
+    void settle(std::unique_lock<std::mutex>& lock);
+    void rethrow();
 
     Digest m_whole;
     std::optional<Digest> m_piece;
@@ -59,9 +65,11 @@ private:
     std::condition_variable m_work;
     std::condition_variable m_done;
     std::deque<Job> m_jobs;
-    std::uint64_t m_posted = 0;
-    std::uint64_t m_finished = 0;
+    std::int64_t m_queuedBytes = 0;
+    bool m_working = false;
     bool m_stopping = false;
+    std::exception_ptr m_error;
+    std::unique_ptr<char[]> m_buffer;
     std::thread m_thread;
 };
 
