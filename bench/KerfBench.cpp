@@ -1,12 +1,17 @@
 // kerf_bench split [--bat] FILE PRESET   cuts FILE at preset row 1-12, script file written
 // kerf_bench split [--bat] FILE 13 N Ko|Mo   cuts FILE at the custom size of N Ko or Mo
 //                                  --bat: the batch file too, as the window's ticked box does
-// kerf_bench join SCRIPT         rebuilds from SCRIPT, keeps the slices
+// kerf_bench split [--bat] [--secours N] FILE ...   --secours N: recovery files for N slices too
+// kerf_bench join SCRIPT         rebuilds from SCRIPT, repairing from recovery files first, keeps the slices
+// kerf_bench repair SCRIPT       only the repair from the recovery files that the join makes first
 // A last word "effacer" deletes the source after the split, or answers yes
 // to the join's questions, so the set is deleted once rebuilt.
+#include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "slice/Host.h"
 #include "slice/JoinEngine.h"
+#include "slice/SliceRepair.h"
+#include "slice/SliceSetFiles.h"
 #include "slice/SplitEngine.h"
 
 #include <cstdio>
@@ -37,8 +42,9 @@ private:
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: kerf_bench split [--bat] FILE PRESET(1-12) | kerf_bench split [--bat] FILE 13 N "
-                         "Ko|Mo | kerf_bench join SCRIPT, each followed or not by effacer\n");
+    std::fprintf(stderr, "usage: kerf_bench split [--bat] [--secours N] FILE PRESET(1-12) | kerf_bench split [--bat] "
+                         "[--secours N] FILE 13 N Ko|Mo | kerf_bench join SCRIPT, each followed or not by effacer | "
+                         "kerf_bench repair SCRIPT\n");
     return 2;
 }
 
@@ -50,6 +56,15 @@ int main(int argc, char** argv) {
         argv[2] = argv[1];
         ++argv;
         --argc;
+    }
+    int recoverySlices = 0;
+    if (argc > 4 && std::string(argv[1]) == "split" && std::string(argv[2]) == "--secours") {
+        recoverySlices = std::atoi(argv[3]);
+        if (recoverySlices < 1)
+            return usage();
+        argv[3] = argv[1];
+        argv += 2;
+        argc -= 2;
     }
     const bool erase = argc > 3 && std::string(argv[argc - 1]) == "effacer";
     if (erase)
@@ -73,12 +88,24 @@ int main(int argc, char** argv) {
         slice::SplitChoices choices;
         choices.presetIndex = preset;
         choices.defaults.batchByDefault = batch;
+        choices.defaults.recoveryByDefault = recoverySlices > 0;
+        choices.defaults.recoverySlices = recoverySlices;
         if (custom) {
             choices.customValue = std::atoi(argv[4]);
             choices.customUnit = argv[5];
         }
         choices.toggles.toggleDeleteSource = erase;
         engine.startSplit(*source, choices);
+    } else if (command == "repair" && argc == 3) {
+        try {
+            const slice::ScriptFile script = slice::readScriptFile(path);
+            slice::SliceSetFiles files(path, script);
+            if (!slice::repairFromRecoveryFiles(files, script, [](const std::string&) {}))
+                return 1;
+        } catch (const platform::UserError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
     } else if (command == "join" && argc == 3) {
         slice::JoinEngine engine(host, state);
         engine.startJoin(path);

@@ -5,8 +5,8 @@
 #
 # BUILD: the build tree (default build/). FOLDER: where the data goes, on the
 # disk to measure, about 4 GiB free (default /var/tmp/kerf-speed). PART: any
-# of split, join, cold, window, memory (default all). Root is needed for the
-# cold-cache figures.
+# of split, join, cold, window, memory, group, recovery (default all). Root is
+# needed for the cold-cache figures and the memory group.
 # RUNS (default 9) runs of each command are taken in turn, A B C A B C ...,
 # the whole script pinned to the processors of PIN (default 2,3); before each
 # run the previous output is deleted and `sync` is run, and for cold figures
@@ -26,7 +26,7 @@ fi
 build=$(realpath "${1:-build}")
 work=${2:-/var/tmp/kerf-speed}
 parts=" ${*:3} "
-[ "$parts" = "  " ] && parts=" split join cold window memory group "
+[ "$parts" = "  " ] && parts=" split join cold window memory group recovery "
 wanted() { [[ $parts == *" $1 "* ]]; }
 bench=$build/tests-bin/kerf_bench
 window=$build/tests-bin/kerf_window_bench
@@ -56,6 +56,12 @@ makeSet() { # folder name file preset...
 }
 makeSet joinset big big 7
 makeSet tenset many many 13 1 Ko
+# The same 11 slices with recovery files for one slice.
+if [ ! -f recset/big.par2 ]; then
+    rm -rf recset && mkdir recset && cp big recset/big
+    "$bench" split --secours 1 recset/big 7 >/dev/null
+    rm recset/big
+fi
 
 # Contestants: NAME_clean deletes what NAME_run writes.
 split_kerf_clean() { rm -f big.k?? big.d; }
@@ -92,6 +98,19 @@ engine_clean() { window_clean; }
 engine_run() { "$bench" join tenset/many.d; }
 tensplit_clean() { rm -f many.k* many.d; }
 tensplit_run() { "$bench" split many 13 1 Ko; }
+# Recovery files for one slice of 11, one block a slice, the reference client
+# on as many threads as Kerf has cores.
+cores=$(nproc)
+secours_clean() { rm -f big.k?? big.d big.par2 big.vol*.par2; }
+secours_run() { "$bench" split --secours 1 big 7; }
+par2create_clean() { rm -f recset/p.par2 recset/p.vol*.par2; }
+par2create_run() { (cd recset && par2 create -q -t"$cores" -T"$cores" -s$slice7 -c1 -n1 p.par2 big.k??); }
+kerfrepair_clean() { rm -f recset/big.k05; }
+kerfrepair_run() { "$bench" repair recset/big.d; }
+kerfjoin_clean() { rm -f recset/big.k05 recset/big; }
+kerfjoin_run() { "$bench" join recset/big.d; }
+par2repair_clean() { rm -f recset/big.k05 recset/big.k05.1; }
+par2repair_run() { (cd recset && par2 repair -q -t"$cores" -T"$cores" big.par2); }
 
 # Microseconds of one run, after sync and, for cold runs, a dropped page cache.
 once() { # cold|warm name
@@ -168,6 +187,13 @@ fi
 if wanted window; then
     compare "join 10,000 slices of 2,048 bytes: the window (offscreen) / the engine alone" warm \
         window $([ -n "$base" ] && echo window_base) engine
+fi
+if wanted recovery; then
+    compare "recovery files for 1 slice of 11 (1 GiB, preset 7): par2 create / the split with them / without" \
+        warm par2create secours split_kerf
+    compare "repair of 1 missing slice of 11: par2 repair / Kerf's repair alone / the join repairing first" \
+        warm par2repair kerfrepair kerfjoin
+    kerfrepair_run >/dev/null # the set whole again for the next run of the script
 fi
 if wanted memory; then
     echo "## peak memory (/usr/bin/time -v, maximum resident set size)"

@@ -65,7 +65,7 @@ void runDialogue(Console& console) {
         return;
     slice::SliceSetFiles files(scriptPath, script);
     auto say = [&console](const std::string& line) { console.line(line); };
-    if (!slice::repairFromRecoveryFiles(files, script.info.sliceCount, say))
+    if (!slice::repairFromRecoveryFiles(files, script, say))
         return;
     if (!files.scan(say))
         return;

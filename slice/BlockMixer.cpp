@@ -33,6 +33,20 @@ void BlockMixer::add(WorkerPool& pool, std::shared_ptr<const Source> source) {
         pool.post([this, source, factors, g] { mix(*source, *factors, g); });
 }
 
+void BlockMixer::mixHere(const std::uint8_t* bytes, std::size_t size, std::int64_t at,
+                         const std::vector<Gf16Factor>& factors) {
+    const std::int64_t end = at + static_cast<std::int64_t>(size);
+    while (at < end) {
+        const std::int64_t stripe = at / m_stripeBytes;
+        const std::int64_t upTo = std::min(end, (stripe + 1) * m_stripeBytes);
+        std::lock_guard lock(m_groups[static_cast<std::size_t>(stripe) % m_groups.size()]->mutex);
+        for (std::size_t r = 0; r < factors.size(); ++r)
+            multiplyAdd(output(r) + at, bytes, static_cast<std::size_t>(upTo - at), factors[r]);
+        bytes += upTo - at;
+        at = upTo;
+    }
+}
+
 void BlockMixer::mix(const Source& source, const std::vector<Gf16Factor>& factors, std::size_t group) {
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[static_cast<std::size_t>(m_stripeBytes) + 1]);
     std::lock_guard lock(m_groups[group]->mutex);

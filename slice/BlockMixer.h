@@ -30,6 +30,11 @@ public:
     // Queues the source's sums on the pool; pool.wait() sees them done.
     void add(WorkerPool& pool, std::shared_ptr<const Source> source);
 
+    // Adds factors[r] × bytes (an even count) into output r at offset at of
+    // the block, on the calling thread, stripe by stripe under their locks:
+    // for bytes read once for other uses as well.
+    void mixHere(const std::uint8_t* bytes, std::size_t size, std::int64_t at, const std::vector<Gf16Factor>& factors);
+
     std::int64_t blockSize() const { return m_blockSize; }
     std::size_t outputs() const { return m_outputs; }
     std::uint8_t* output(std::size_t index) { return m_memory.get() + index * static_cast<std::size_t>(m_blockSize); }

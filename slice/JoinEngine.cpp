@@ -96,7 +96,7 @@ void JoinEngine::startJoin(const std::string& typedPath) {
         }
         m_host.log("Vérification de l'existence des tranches");
         SliceSetFiles files(scriptPath, read);
-        if (!repairFromRecoveryFiles(files, script.sliceCount, [this](const std::string& line) { m_host.log(line); })) {
+        if (!repairFromRecoveryFiles(files, read, [this](const std::string& line) { m_host.log(line); })) {
             m_host.log("Arrêt.");
             return;
         }

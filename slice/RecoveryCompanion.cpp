@@ -5,6 +5,7 @@
 #include "platform/FileError.h"
 
 #include <algorithm>
+#include <new>
 
 namespace slice {
 
@@ -35,7 +36,13 @@ RecoveryCompanion::RecoveryCompanion(const platform::File& source, const SliceSe
         covered.push_back(coveredFile(set.baseName + sliceSuffix(n), source, offset,
                                       std::min(sliceBytes, size - offset)));
     }
-    m_writer = std::make_unique<RecoveryWriter>(std::move(covered), shapeOf(sliceBytes, replaced));
+    // The sums are held in memory: a split that cannot have them stops before its first slice.
+    try {
+        m_writer = std::make_unique<RecoveryWriter>(std::move(covered), shapeOf(sliceBytes, replaced));
+    } catch (const std::bad_alloc&) {
+        throw platform::UserError("Pas assez de mémoire pour les fichiers de secours : " + std::to_string(replaced) +
+                                  " tranche(s) de " + std::to_string(sliceBytes) + " octet(s).");
+    }
 }
 
 void RecoveryCompanion::sliceWritten(int n, std::int64_t offset) {

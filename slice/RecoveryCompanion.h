@@ -24,7 +24,8 @@ public:
     static std::vector<std::string> paths(const SliceSet& set, int replaced);
 
     // Reads the first bytes of each slice to come from source, which must
-    // stay open as long as the companion lives.
+    // stay open as long as the companion lives. Throws platform::UserError
+    // when the memory for the sums cannot be had.
     RecoveryCompanion(const platform::File& source, const SliceSet& set, std::int64_t sliceBytes, int sliceCount,
                       int replaced);
 

@@ -52,7 +52,7 @@ void RecoveryRepair::check() {
     m_states.assign(count, {});
     m_opened.assign(count, nullptr);
     m_blockSound.assign(count, {});
-    std::vector<std::pair<std::size_t, std::int64_t>> toCheck;
+    std::vector<std::size_t> toCheck;
     for (std::size_t f = 0; f < count; ++f) {
         const packets::FileDescription& d = m_data.files[f].description;
         FileState& state = m_states[f];
@@ -62,11 +62,10 @@ void RecoveryRepair::check() {
         m_blockSound[f].assign(static_cast<std::size_t>(state.blocks), 0);
         if (!state.localName.empty() && m_folder.regularFileExists(state.localName)) {
             m_opened[f] = std::make_shared<const platform::File>(m_folder.openRead(state.localName));
-            for (std::int64_t b = 0; b < state.blocks; ++b)
-                toCheck.emplace_back(f, b);
+            toCheck.push_back(f);
         }
     }
-    m_pool.forEach(toCheck.size(), [&](std::size_t i) { checkBlock(toCheck[i].first, toCheck[i].second); });
+    m_pool.forEach(toCheck.size(), [&](std::size_t i) { checkFile(toCheck[i]); });
     for (std::size_t f = 0; f < count; ++f) {
         FileState& state = m_states[f];
         state.lostBlocks = std::count(m_blockSound[f].begin(), m_blockSound[f].end(), 0);
@@ -89,6 +88,17 @@ void RecoveryRepair::check() {
     for (std::size_t i = 0; i < m_data.blocks.size(); ++i)
         if (right[i] && exponents.insert(m_data.blocks[i].exponent).second)
             m_sound.push_back(m_data.blocks[i]);
+}
+
+void RecoveryRepair::checkFile(std::size_t f) {
+    const platform::File& file = *m_opened[f];
+    if (m_vouch && static_cast<std::uint64_t>(file.size()) == m_data.files[f].description.length &&
+        m_vouch(m_states[f].localName, file)) {
+        std::fill(m_blockSound[f].begin(), m_blockSound[f].end(), 1);
+        return;
+    }
+    for (std::int64_t b = 0; b < m_states[f].blocks; ++b)
+        checkBlock(f, b);
 }
 
 void RecoveryRepair::checkBlock(std::size_t f, std::int64_t b) {

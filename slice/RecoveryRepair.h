@@ -31,6 +31,12 @@ public:
         std::int64_t lostBlocks = 0;
         std::int64_t blocks = 0;
     };
+    // A faster judge of a whole file than its blocks' MD5 (a fingerprint the
+    // caller trusts): asked first for each file of the set whose size is the
+    // recorded one, on the checking threads; true spares the file its MD5s.
+    using Vouch = std::function<bool(const std::string& localName, const platform::File& opened)>;
+    void vouchWith(Vouch vouch) { m_vouch = std::move(vouch); }
+
     // Reads every covered file of the set and, when blocks are lost, checks
     // the recovery blocks' MD5. Throws platform::FileError for a file that
     // is there but cannot be read as a regular file.
@@ -48,11 +54,13 @@ public:
     void repair(const std::function<void(const std::string& localName)>& repaired);
 
 private:
+    void checkFile(std::size_t file);
     void checkBlock(std::size_t file, std::int64_t block);
 
     RecoveryData m_data;
     platform::Folder m_folder;
     std::function<std::string(const std::string&)> m_nameOf;
+    Vouch m_vouch;
     WorkerPool m_pool;
     std::vector<FileState> m_states;
     std::vector<std::shared_ptr<const platform::File>> m_opened; // per covered file, null when absent

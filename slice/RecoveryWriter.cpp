@@ -83,28 +83,20 @@ void RecoveryWriter::add(std::size_t index, std::shared_ptr<const platform::File
         m_progress.wait(lock, [&] { return m_pendingBytes == 0 || m_pendingBytes + size <= kMaxPendingBytes; });
         m_pendingBytes += size;
     }
-    m_pool.post([this, &file, reader, offset] {
-        hash(file, *reader, offset);
-        finished(0);
+    // The bytes stop counting as pending once read, or failed, or dropped after another job's failure.
+    const bool queued = m_pool.post([this, &file, reader, offset, size] {
+        struct Finished {
+            RecoveryWriter* writer;
+            std::int64_t size;
+            ~Finished() { writer->finished(size); }
+        } finished{this, size};
+        read(file, *reader, offset);
     });
-    const std::int64_t blocks = blocksOf(size, m_shape.blockSize);
-    for (std::int64_t b = 0; b < blocks; ++b) {
-        auto source = std::make_shared<BlockMixer::Source>();
-        source->file = reader;
-        source->offset = offset + b * m_shape.blockSize;
-        source->length = std::min(m_shape.blockSize, size - b * m_shape.blockSize);
-        const std::uint16_t constant = gf16::inputConstant(static_cast<int>(file.firstBlock + b));
-        for (int r = 0; r < recoveryBlocks(m_shape); ++r)
-            source->factors.push_back(gf16::power(constant, static_cast<std::uint32_t>(r)));
-        m_mixer.add(m_pool, source);
-    }
-    // The bytes count as done once the jobs queued so far have run.
-    m_pool.post([this, size] { finished(size); });
+    if (!queued)
+        finished(size);
 }
 
 void RecoveryWriter::finished(std::int64_t bytes) {
-    if (bytes == 0)
-        return;
     {
         std::lock_guard lock(m_mutex);
         m_pendingBytes -= bytes;
@@ -112,10 +104,20 @@ void RecoveryWriter::finished(std::int64_t bytes) {
     m_progress.notify_all();
 }
 
-void RecoveryWriter::hash(Covered& file, const platform::File& reader, std::int64_t offset) {
+void RecoveryWriter::read(Covered& file, const platform::File& reader, std::int64_t offset) {
     const std::int64_t size = file.given.size;
     const std::int64_t blockSize = m_shape.blockSize;
-    std::unique_ptr<char[]> buffer(new char[kReadBytes]);
+    // One read of each byte feeds the checksums and the sums alike.
+    std::unique_ptr<char[]> buffer(new char[kReadBytes + 1]);
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(buffer.get());
+    std::vector<Gf16Factor> factors;
+    auto factorsOf = [&](std::int64_t b) {
+        factors.clear();
+        const std::uint16_t constant = gf16::inputConstant(static_cast<int>(file.firstBlock + b));
+        for (int r = 0; r < recoveryBlocks(m_shape); ++r)
+            factors.emplace_back(gf16::power(constant, static_cast<std::uint32_t>(r)));
+    };
+    factorsOf(0);
     Md5 whole, first, block;
     Digest fingerprint;
     std::uint32_t crc = crc32Of(0, nullptr, 0);
@@ -145,10 +147,16 @@ void RecoveryWriter::hash(Covered& file, const platform::File& reader, std::int6
         block.update(buffer.get(), got);
         fingerprint.update(buffer.get(), got);
         crc = crc32Of(crc, buffer.get(), got);
+        // An odd end is the low byte of a word whose high byte is padding.
+        buffer[got] = 0;
+        m_mixer.mixHere(bytes, got + got % 2, inBlock, factors);
         done += static_cast<std::int64_t>(got);
         inBlock += static_cast<std::int64_t>(got);
-        if (inBlock == blockSize || done == size)
+        if (inBlock == blockSize || done == size) {
             endBlock();
+            if (done < size)
+                factorsOf(done / blockSize);
+        }
     }
     file.firstBytesMatch = first.digest() == file.given.md5First16k;
     file.fingerprint = fingerprint.text();

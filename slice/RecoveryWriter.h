@@ -58,7 +58,8 @@ public:
 
 private:
     struct Covered;
-    void hash(Covered& file, const platform::File& reader, std::int64_t offset);
+    // Reads the file once: its checksums and its share of the sums.
+    void read(Covered& file, const platform::File& reader, std::int64_t offset);
     void finished(std::int64_t bytes);
 
     RecoveryShape m_shape;

@@ -1,11 +1,14 @@
 #include "SliceRepair.h"
 
+#include "Digest.h"
 #include "RecoveryRepair.h"
+#include "Script.h"
 #include "SliceSetFiles.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace slice {
 
@@ -13,9 +16,23 @@ namespace {
 
 std::string sliceName(int n) { return sliceSuffix(n).substr(1); }
 
+std::string fingerprintOf(const platform::File& file) {
+    constexpr std::size_t kReadBytes = 1024 * 1024;
+    std::unique_ptr<char[]> buffer(new char[kReadBytes]);
+    Digest digest;
+    std::int64_t at = 0;
+    while (const std::size_t got = file.readAt(buffer.get(), kReadBytes, at)) {
+        digest.update(buffer.get(), got);
+        at += static_cast<std::int64_t>(got);
+    }
+    return digest.text();
+}
+
 } // namespace
 
-bool repairFromRecoveryFiles(SliceSetFiles& files, int sliceCount, const std::function<void(const std::string&)>& say) {
+bool repairFromRecoveryFiles(SliceSetFiles& files, const ScriptFile& script,
+                             const std::function<void(const std::string&)>& say) {
+    const int sliceCount = script.info.sliceCount;
     const SliceSet& set = files.names();
     const platform::Folder& folder = files.folder();
     const std::vector<std::string> recoveryFiles = RecoveryReader::namesOf(folder, set.baseName);
@@ -41,6 +58,12 @@ bool repairFromRecoveryFiles(SliceSetFiles& files, int sliceCount, const std::fu
         const int n = numberOf(name);
         return n > 0 ? files.sliceName(n) : std::string();
     });
+    if (script.fingerprints.present)
+        repair.vouchWith([&](const std::string& name, const platform::File& opened) {
+            const int n = numberOf(name);
+            return n > 0 && opened.size() == expectedSliceSize(script.info, script.fingerprints.values, n) &&
+                   fingerprintOf(opened) == script.fingerprints.values.slices[static_cast<std::size_t>(n - 1)];
+        });
     repair.check();
     std::vector<int> bad;
     std::int64_t blocksPerSlice = 1;

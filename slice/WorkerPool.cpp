@@ -1,10 +1,24 @@
 #include "WorkerPool.h"
 
+#include <sched.h>
+
 namespace slice {
+
+namespace {
+
+// The cores this process may run on, which a pinned run (taskset) narrows.
+unsigned usableCores() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+} // namespace
 
 WorkerPool::WorkerPool(unsigned threads) {
     if (threads == 0)
-        threads = std::max(1u, std::thread::hardware_concurrency());
+        threads = usableCores();
     for (unsigned i = 0; i < threads; ++i)
         m_threads.emplace_back([this] { run(); });
 }
@@ -20,14 +34,15 @@ WorkerPool::~WorkerPool() {
         thread.join();
 }
 
-void WorkerPool::post(std::function<void()> job) {
+bool WorkerPool::post(std::function<void()> job) {
     {
         std::lock_guard lock(m_mutex);
         if (m_error)
-            return;
+            return false;
         m_jobs.push_back(std::move(job));
     }
     m_work.notify_one();
+    return true;
 }
 
 void WorkerPool::wait() {

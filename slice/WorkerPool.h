@@ -12,17 +12,18 @@
 
 namespace slice {
 
-// One thread per core taking jobs in the order given. The first job to throw
+// One thread per usable core taking jobs in the order given. The first job to throw
 // stops the rest: its exception comes out of wait().
 class WorkerPool {
 public:
-    explicit WorkerPool(unsigned threads = 0); // 0: one per core
+    explicit WorkerPool(unsigned threads = 0); // 0: one per core the process may use
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     unsigned size() const { return static_cast<unsigned>(m_threads.size()); }
-    void post(std::function<void()> job);
+    // False when the job is dropped, a job given earlier having failed.
+    bool post(std::function<void()> job);
     // Waits until every job given has run; rethrows the first failure.
     void wait();
 
