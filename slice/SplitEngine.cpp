@@ -123,7 +123,7 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     const bool withScript = makesScript(defaults, toggles);
     std::optional<HashingCopy> hashing;
     if (withScript)
-        hashing.emplace();
+        hashing.emplace(HashingCopy::Road::ReadBack);
     // Summed from the source's bytes just copied, still in the page cache; ends before the source is closed.
     std::unique_ptr<RecoveryCompanion> recovery;
     const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);
