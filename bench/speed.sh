@@ -5,13 +5,14 @@
 #
 # BUILD: the build tree (default build/). FOLDER: where the data goes, on the
 # disk to measure, about 4 GiB free (default /var/tmp/kerf-speed). PART: any
-# of split, join, cold, window, memory, recovery (default all). Root is needed for the
-# cold-cache figures.
+# of split, join, cold, window, memory, group, recovery (default all). Root is
+# needed for the cold-cache figures and the memory group.
 # RUNS (default 9) runs of each command are taken in turn, A B C A B C ...,
 # the whole script pinned to the processors of PIN (default 2,3); before each
 # run the previous output is deleted and `sync` is run, and for cold figures
-# the page cache is dropped. cpsync and catsync are cp and cat followed by
-# sync, the flush to the disk the join makes before its rename. The figures
+# the page cache is dropped. joindel answers yes to the delete question, so
+# the rebuilt file is flushed and the slices deleted; cpsync and catsync are
+# cp and cat followed by sync, catsyncrm then deletes the slices too. The figures
 # are medians; a ratio is the median of the run-by-run ratios. BASE=other/build
 # adds that build's Kerf beside this one.
 set -euo pipefail
@@ -25,7 +26,7 @@ fi
 build=$(realpath "${1:-build}")
 work=${2:-/var/tmp/kerf-speed}
 parts=" ${*:3} "
-[ "$parts" = "  " ] && parts=" split join cold window memory recovery "
+[ "$parts" = "  " ] && parts=" split join cold window memory group recovery "
 wanted() { [[ $parts == *" $1 "* ]]; }
 bench=$build/tests-bin/kerf_bench
 window=$build/tests-bin/kerf_window_bench
@@ -77,12 +78,18 @@ join_base_clean() { join_kerf_clean; }
 join_base_run() { "$base/tests-bin/kerf_bench" join joinset/big.d; }
 cat_clean() { rm -f catout; }
 cat_run() { cat joinset/big.k?? >catout; }
-# The join flushes the rebuild to disk before it takes the target's name;
-# these do the same work for a like-for-like comparison.
+# A join answered yes, on a copy of the set made outside the clock.
+joindel_kerf_clean() { rm -rf delset && cp -r joinset delset && rm -f delset/big; }
+joindel_kerf_run() { "$bench" join delset/big.d effacer; }
+joindel_base_clean() { joindel_kerf_clean; }
+joindel_base_run() { "$base/tests-bin/kerf_bench" join delset/big.d effacer; }
+# What a user would type for the same work, with the disk waited for.
 cpsync_clean() { cp_clean; }
 cpsync_run() { cp big copy && sync; }
 catsync_clean() { cat_clean; }
 catsync_run() { cat joinset/big.k?? >catout && sync; }
+catsyncrm_clean() { joindel_kerf_clean; }
+catsyncrm_run() { cat delset/big.k?? >delset/big && sync && rm delset/big.k?? delset/big.d; }
 window_clean() { rm -f tenset/many; }
 window_run() { "$window" tenset/many.d; }
 window_base_clean() { window_clean; }
@@ -169,11 +176,13 @@ if wanted split; then
     compare "split 1 GiB, preset 7 (11 slices), fingerprints" warm $(with_base split_kerf) cp splitb
 fi
 if wanted join; then
-    compare "join 1 GiB, 11 slices, fingerprints checked" warm $(with_base join_kerf) cp cat cpsync catsync
+    compare "join 1 GiB, 11 slices, fingerprints checked" warm $(with_base join_kerf) cp cat
+    compare "join 1 GiB, 11 slices, then the slices deleted" warm $(with_base joindel_kerf) cpsync catsync catsyncrm
 fi
 if wanted cold; then
     compare "split 1 GiB, preset 7 (11 slices), fingerprints" cold $(with_base split_kerf) cp splitb
-    compare "join 1 GiB, 11 slices, fingerprints checked" cold $(with_base join_kerf) cp cat cpsync catsync
+    compare "join 1 GiB, 11 slices, fingerprints checked" cold $(with_base join_kerf) cp cat
+    compare "join 1 GiB, 11 slices, then the slices deleted" cold $(with_base joindel_kerf) cpsync catsync catsyncrm
 fi
 if wanted window; then
     compare "join 10,000 slices of 2,048 bytes: the window (offscreen) / the engine alone" warm \
@@ -196,4 +205,32 @@ if wanted memory; then
     peak "cp 1 GiB" cp cp big copy
     peak "cat 11 slices" cat cat joinset/big.k01 joinset/big.k02 joinset/big.k03 joinset/big.k04 joinset/big.k05 \
         joinset/big.k06 joinset/big.k07 joinset/big.k08 joinset/big.k09 joinset/big.k10 joinset/big.k11
+fi
+if wanted group; then
+    # Bytes read from the disk by one cold run inside a memory group of 256 MiB,
+    # against the bytes of the set (ru_inblock, 512-byte blocks, from time -f %I).
+    if grep -qw memory /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
+        group=/sys/fs/cgroup/kerf-speed limit=memory.max
+    else
+        group=/sys/fs/cgroup/memory/kerf-speed limit=memory.limit_in_bytes
+    fi
+    mkdir -p "$group"
+    echo $((256 << 20)) >"$group/$limit"
+    echo "## bytes read from the disk, cold, in a memory group of 256 MiB ($group)"
+    inGroup() { # label clean-name command...
+        local label=$1 clean=$2 r
+        shift 2
+        for ((r = 0; r < 3; r++)); do
+            "${clean}_clean"
+            sync
+            echo 3 >/proc/sys/vm/drop_caches
+            { /usr/bin/time -f %I sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group" "$@" >/dev/null; } 2>&1 |
+                tail -1 | awk -v l="$label" '{ printf "  %-34s %.3f times the set\n", l, $1 * 512 / 1073741824 }'
+        done
+        "${clean}_clean"
+    }
+    inGroup "join 1 GiB, 11 slices" join_kerf "$bench" join joinset/big.d
+    inGroup "split 1 GiB, preset 7" split_kerf "$bench" split big 7
+    inGroup "cat 11 slices" cat sh -c 'cat joinset/big.k?? >catout'
+    rmdir "$group"
 fi

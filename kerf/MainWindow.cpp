@@ -108,6 +108,8 @@ void MainWindow::buildClientArea() {
     m_log = new QPlainTextEdit(client);
     m_log->setObjectName("logView");
     m_log->setReadOnly(true);
+    // Nothing is typed into the log, so there is nothing to undo: recording each append only costs.
+    m_log->setUndoRedoEnabled(false);
     m_log->setFont(QFont("Arial", 8));
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setCentralWidget(client);

@@ -123,7 +123,7 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     const bool withScript = makesScript(defaults, toggles);
     std::optional<HashingCopy> hashing;
     if (withScript)
-        hashing.emplace();
+        hashing.emplace(HashingCopy::Road::ReadBack);
     // Summed from each slice as written, read back from the page cache while the next is copied.
     std::unique_ptr<RecoveryCompanion> recovery;
     const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);

@@ -186,6 +186,18 @@ TEST_F(MainWindowRun, WhileBusyNewWorkIsHeldOffAndACloseWaitsForTheEngine) {
     EXPECT_FALSE(fs::exists(m_data / "autre.k01"));
 }
 
+TEST_F(MainWindowRun, TheFloppyFormatWaitsForARunningSplit) {
+    writeFile(m_data / "gros.bin", pattern(5 * 51200));
+    kerf::Program& p = started([](kerf::SplitOptionsDialog& dialog) {
+        kerftest::control<QRadioButton>(dialog, "presetButton10")->click();
+    });
+    whenBusy(p, [&p] { p.mainWindow.commands().formatFloppy(); });
+    p.mainWindow.commands().splitFile(at("gros.bin"));
+    finishJob();
+    EXPECT_EQ(boxTexts(), Lines{"Un traitement est en cours : attendez sa fin ou arrêtez-le avec Echap."});
+    EXPECT_EQ(logLines().back(), "...Ok");
+}
+
 TEST_F(MainWindowRun, DropsTakeTheFirstLocalFileOnlyWhileAccepted) {
     writeFile(m_data / "a.k01", "abc");
     writeFile(m_data / "a.d", "[Kerf]\r\nNomOriginal=a.txt\r\nTailleOriginale=3\r\nTranches=1\r\n");

@@ -219,6 +219,8 @@ TEST_F(MainWindowStart, StartFileIsJoinedSplitOrLeftAlone) {
         {"data/film.dat", "", {}, true, false},
         {programPath(), "", {"Kerf ne peut pas ce couper lui même"}, false, true},
         {(m_data / "absent.dat").string(), "", {}, false, true},
+        // The tips wait for the start file's job, here a join that finds no script.
+        {(m_data / "absent.d").string(), "", {"Fichier introuvable"}, false, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.argument);

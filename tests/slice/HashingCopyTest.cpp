@@ -50,12 +50,15 @@ struct Result {
     std::string whole;
 };
 
+constexpr slice::HashingCopy::Road kRoads[] = {slice::HashingCopy::Road::ReadBack,
+                                               slice::HashingCopy::Road::Buffered};
+
 // Copies every source in turn to one target, as a join does, one piece per
 // move, each source closed as soon as its pieces are moved.
-Result copyThrough(const std::vector<Source>& sources, const std::string& targetPath) {
+Result copyThrough(slice::HashingCopy::Road road, const std::vector<Source>& sources, const std::string& targetPath) {
     ::unlink(targetPath.c_str());
     platform::File out = platform::File::create(targetPath);
-    slice::HashingCopy copy;
+    slice::HashingCopy copy(road);
     for (const Source& source : sources) {
         platform::File in = platform::File::openRead(source.path);
         std::int64_t left = static_cast<std::int64_t>(source.bytes.size());
@@ -100,10 +103,13 @@ TEST(HashingCopy, MovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
             at += size;
         }
     }
-    const Result result = copyThrough(sources, dir / "out");
-    EXPECT_TRUE(result.written == all);
-    EXPECT_EQ(result.pieces, expected);
-    EXPECT_EQ(result.whole, digestOf(all));
+    for (const auto road : kRoads) {
+        SCOPED_TRACE(static_cast<int>(road));
+        const Result result = copyThrough(road, sources, dir / "out");
+        EXPECT_TRUE(result.written == all);
+        EXPECT_EQ(result.pieces, expected);
+        EXPECT_EQ(result.whole, digestOf(all));
+    }
 }
 
 // A source rewritten while it is copied (a sync client, a download still
@@ -124,7 +130,7 @@ TEST(HashingCopy, DigestsAreThoseOfTheBytesWrittenWhileTheSourceChanges) {
     for (int round = 0; round < 20; ++round) {
         platform::File in = platform::File::openRead(dir / "in");
         platform::File out = platform::File::create(dir / "out");
-        slice::HashingCopy copy;
+        slice::HashingCopy copy(kRoads[round % 2]);
         copy.beginPiece();
         ASSERT_EQ(copy.move(in, out, static_cast<std::int64_t>(size)), static_cast<std::int64_t>(size));
         copy.endPiece();
