@@ -1,5 +1,6 @@
 #include "tests/common/DigestOf.h"
 #include "EngineFixture.h"
+#include "tests/common/DamagedSets.h"
 #include "tests/common/Traced.h"
 #include "tests/common/Watchdog.h"
 #include "slice/Plan.h"
@@ -70,6 +71,24 @@ TEST(DurableSplit, SlicesScriptAndFolderAreFlushedBeforeTheSourceIsDeleted) {
         EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
         EXPECT_NE(run.output.find("Erreur E/S 5"), std::string::npos) << run.output;
     }
+}
+
+// The window's engine answered yes: the rebuilt file and its folder are on the
+// disk before the first slice goes.
+TEST(DurableJoin, TheRebuiltFileAndItsFolderAreFlushedBeforeTheFirstDeletion) {
+    if (!testsupport::straceWorks())
+        GTEST_SKIP() << "strace cannot trace here";
+    TempFolder dir;
+    const std::string bytes = patternBytes(testsupport::kSentSize, 5);
+    testsupport::splitForSending(dir.path(), bytes);
+    const auto run = runTraced(dir.folder(), {KERF_BENCH, "join", dir / "film.d", "effacer"}, "");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::size_t deletion = firstCall(run, "unlink");
+    ASSERT_LT(deletion, run.calls.size());
+    EXPECT_LT(firstCall(run, "fsync(", dir / "film.avi>"), deletion);
+    EXPECT_LT(firstCall(run, "fsync(", "<" + dir.folder() + ">"), deletion);
+    EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir / "film.k01"));
 }
 
 // A loop-mounted ext4 of the test's own, to be shut down as a crash would.
