@@ -28,7 +28,7 @@ std::vector<std::string> RecoveryCompanion::paths(const SliceSet& set, int repla
 
 RecoveryCompanion::RecoveryCompanion(const platform::File& source, const SliceSet& set, std::int64_t sliceBytes,
                                      int sliceCount, int replaced)
-    : m_set(set), m_source(&source, [](const platform::File*) {}) {
+    : m_set(set) {
     const std::int64_t size = source.size();
     std::vector<CoveredFile> covered;
     for (int n = 1; n <= sliceCount; ++n) {
@@ -45,14 +45,11 @@ RecoveryCompanion::RecoveryCompanion(const platform::File& source, const SliceSe
     }
 }
 
-void RecoveryCompanion::sliceWritten(int n, std::int64_t offset) {
-    m_writer->add(static_cast<std::size_t>(n - 1), m_source, offset);
+void RecoveryCompanion::sliceWritten(int n, platform::File slice) {
+    m_writer->add(static_cast<std::size_t>(n - 1), std::make_shared<const platform::File>(std::move(slice)), 0);
 }
 
-void RecoveryCompanion::write(Host& host, const std::vector<std::string>& sliceFingerprints) {
-    for (std::size_t i = 0; i < sliceFingerprints.size(); ++i)
-        if (m_writer->fingerprint(i) != sliceFingerprints[i])
-            throw platform::UserError("Le fichier source a changé pendant la découpe : fichiers de secours non créés.");
+void RecoveryCompanion::write(Host& host) {
     for (const std::string& path : m_writer->write(m_set.directory, m_set.baseName))
         host.log(path);
 }

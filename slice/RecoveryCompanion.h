@@ -23,24 +23,23 @@ public:
     // The paths the split will write, for the check before its first byte.
     static std::vector<std::string> paths(const SliceSet& set, int replaced);
 
-    // Reads the first bytes of each slice to come from source, which must
-    // stay open as long as the companion lives. Throws platform::UserError
-    // when the memory for the sums cannot be had.
+    // Reads the first bytes of each slice to come from source. Throws
+    // platform::UserError when the memory for the sums cannot be had.
     RecoveryCompanion(const platform::File& source, const SliceSet& set, std::int64_t sliceBytes, int sliceCount,
                       int replaced);
 
-    // Slice n (from 1), bytes [offset, offset + its size) of the source, is written.
-    void sliceWritten(int n, std::int64_t offset);
-    // Writes the files and logs each path. The slices' fingerprints, when
-    // given, are those of the bytes written: recovery data summed from other
-    // bytes (a source changed during the split) is refused, nothing written.
-    void write(Host& host, const std::vector<std::string>& sliceFingerprints);
+    // Slice n (from 1) is written: the file, open for reading, is kept
+    // until its bytes are read back.
+    void sliceWritten(int n, platform::File slice);
+    // Writes the files and logs each path. Throws platform::UserError,
+    // writing nothing, when a slice does not start as the source did when
+    // the split began (the source changed meanwhile).
+    void write(Host& host);
 
 private:
     static RecoveryShape shapeOf(std::int64_t sliceBytes, int replaced);
 
     SliceSet m_set;
-    std::shared_ptr<const platform::File> m_source;
     std::unique_ptr<RecoveryWriter> m_writer;
 };
 

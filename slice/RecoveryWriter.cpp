@@ -1,10 +1,10 @@
 #include "RecoveryWriter.h"
 
-#include "Digest.h"
 #include "Gf16.h"
 #include "platform/FileError.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace slice {
 
@@ -13,6 +13,8 @@ namespace {
 // How far the caller may write ahead of the sums: the bytes must still be in
 // the page cache when they are read again.
 constexpr std::int64_t kMaxPendingBytes = 512 * 1024 * 1024;
+// Each file waiting to be read holds a descriptor open.
+constexpr std::size_t kMaxPendingFiles = 64;
 constexpr std::size_t kReadBytes = 1024 * 1024;
 constexpr int kReadPastEnd = 100;
 const char* const kCreator = "Kerf";
@@ -40,7 +42,6 @@ struct RecoveryWriter::Covered {
     std::int64_t firstBlock = 0;
     packets::FileDescription description;
     packets::FileChecksums checksums;
-    std::string fingerprint;
     bool firstBytesMatch = true;
 };
 
@@ -80,8 +81,15 @@ void RecoveryWriter::add(std::size_t index, std::shared_ptr<const platform::File
     const std::int64_t size = file.given.size;
     {
         std::unique_lock lock(m_mutex);
-        m_progress.wait(lock, [&] { return m_pendingBytes == 0 || m_pendingBytes + size <= kMaxPendingBytes; });
+        // A failed read drops the jobs queued after it: the wait looks at the pool now and then.
+        while (!m_progress.wait_for(lock, std::chrono::milliseconds(100), [&] {
+            return m_pendingFiles == 0 ||
+                   (m_pendingBytes + size <= kMaxPendingBytes && m_pendingFiles < kMaxPendingFiles);
+        }))
+            if (m_pool.failed())
+                break;
         m_pendingBytes += size;
+        ++m_pendingFiles;
     }
     // The bytes stop counting as pending once read, or failed, or dropped after another job's failure.
     const bool queued = m_pool.post([this, &file, reader, offset, size] {
@@ -100,6 +108,7 @@ void RecoveryWriter::finished(std::int64_t bytes) {
     {
         std::lock_guard lock(m_mutex);
         m_pendingBytes -= bytes;
+        --m_pendingFiles;
     }
     m_progress.notify_all();
 }
@@ -119,7 +128,6 @@ void RecoveryWriter::read(Covered& file, const platform::File& reader, std::int6
     };
     factorsOf(0);
     Md5 whole, first, block;
-    Digest fingerprint;
     std::uint32_t crc = crc32Of(0, nullptr, 0);
     std::int64_t inBlock = 0;
     const bool oneBlock = size <= blockSize;
@@ -145,7 +153,6 @@ void RecoveryWriter::read(Covered& file, const platform::File& reader, std::int6
         if (!oneBlock)
             whole.update(buffer.get(), got);
         block.update(buffer.get(), got);
-        fingerprint.update(buffer.get(), got);
         crc = crc32Of(crc, buffer.get(), got);
         // An odd end is the low byte of a word whose high byte is padding.
         buffer[got] = 0;
@@ -159,15 +166,9 @@ void RecoveryWriter::read(Covered& file, const platform::File& reader, std::int6
         }
     }
     file.firstBytesMatch = first.digest() == file.given.md5First16k;
-    file.fingerprint = fingerprint.text();
     file.description = {file.id, whole.digest(), file.given.md5First16k, static_cast<std::uint64_t>(size),
                         file.given.name};
     file.checksums.fileId = file.id;
-}
-
-std::string RecoveryWriter::fingerprint(std::size_t index) {
-    m_pool.wait();
-    return m_files.at(m_placeOf.at(index)).fingerprint;
 }
 
 std::string RecoveryWriter::indexName(const std::string& baseName) { return baseName + ".par2"; }

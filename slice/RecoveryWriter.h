@@ -42,10 +42,8 @@ public:
     RecoveryWriter(std::vector<CoveredFile> files, RecoveryShape shape, unsigned threads = 0);
     ~RecoveryWriter();
 
-    // File index's bytes are [offset, offset + size) of reader.
+    // File index's bytes are [offset, offset + size) of reader, held until they are read.
     void add(std::size_t index, std::shared_ptr<const platform::File> reader, std::int64_t offset);
-    // The fingerprint (as a Digest's text) of the bytes read for file index, once they are all read.
-    std::string fingerprint(std::size_t index);
     // Writes `<base>.par2` and the volumes into directory (ending in "/"),
     // replacing regular files of those names, and returns their paths in
     // that order. Throws platform::FileError, or platform::UserError when a
@@ -70,6 +68,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_progress;
     std::int64_t m_pendingBytes = 0;
+    std::size_t m_pendingFiles = 0;
 };
 
 } // namespace slice

@@ -124,7 +124,7 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     std::optional<HashingCopy> hashing;
     if (withScript)
         hashing.emplace(HashingCopy::Road::ReadBack);
-    // Summed from the source's bytes just copied, still in the page cache; ends before the source is closed.
+    // Summed from each slice as written, read back from the page cache while the next is copied.
     std::unique_ptr<RecoveryCompanion> recovery;
     const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);
     if (makesRecovery(defaults, toggles) && replaced > 0)
@@ -141,10 +141,11 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
         if (hashing)
             hashing->endPiece();
         const std::int64_t written = slice.size();
-        slice.close();
-        m_host.log(slicePath + ": " + std::to_string(written) + " octet(s)");
         if (recovery)
-            recovery->sliceWritten(n, position);
+            recovery->sliceWritten(n, std::move(slice));
+        else
+            slice.close();
+        m_host.log(slicePath + ": " + std::to_string(written) + " octet(s)");
         // A source that shrank under us ends the loop where its data ends.
         position = moved < plan.sliceBytes ? end : position + moved;
         ++n;
@@ -159,8 +160,8 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     }
     progress.reset();
 
-    Fingerprints prints{plan.sliceBytes, {}, {}};
     if (withScript) {
+        Fingerprints prints{plan.sliceBytes, {}, {}};
         for (std::size_t i = 0; i + 1 < static_cast<std::size_t>(n); ++i)
             prints.slices.push_back(hashing->pieceDigest(i));
         prints.whole = hashing->wholeDigest();
@@ -172,7 +173,7 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
         copyRebuilder(m_host, platform::directoryOf(m_programPath), sourcePath);
     writeReadme(m_host, sourcePath, toggles.readmeText, defaults.readmeCountLine, plan.sliceCount);
     if (recovery)
-        recovery->write(m_host, prints.slices);
+        recovery->write(m_host);
     if (defaults.deleteSourceByDefault != toggles.toggleDeleteSource)
         deleteSource(m_host, sourcePath, n - 1);
     m_host.log("...Ok");

@@ -45,6 +45,11 @@ bool WorkerPool::post(std::function<void()> job) {
     return true;
 }
 
+bool WorkerPool::failed() {
+    std::lock_guard lock(m_mutex);
+    return m_error != nullptr;
+}
+
 void WorkerPool::wait() {
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [&] { return m_jobs.empty() && m_running == 0; });

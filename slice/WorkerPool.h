@@ -24,6 +24,8 @@ public:
     unsigned size() const { return static_cast<unsigned>(m_threads.size()); }
     // False when the job is dropped, a job given earlier having failed.
     bool post(std::function<void()> job);
+    // A job has failed since the last wait().
+    bool failed();
     // Waits until every job given has run; rethrows the first failure.
     void wait();
 

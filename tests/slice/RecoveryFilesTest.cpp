@@ -241,6 +241,24 @@ INSTANTIATE_TEST_SUITE_P(
                        2, 1}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A file shorter than announced (cut while it was read) fails the writing,
+// even with many files still to add, and no recovery file is written.
+TEST_F(RecoveryFiles, AShortReadFailsTheWriteWithoutHanging) {
+    makeSlices(80, 4096);
+    std::vector<CoveredFile> covered;
+    std::vector<std::shared_ptr<const platform::File>> files;
+    for (const std::string& name : names) {
+        files.push_back(std::make_shared<const platform::File>(platform::File::openRead(dir / name)));
+        covered.push_back(coveredFile(name, *files.back(), 0, files.back()->size()));
+    }
+    covered[0].size += 100;
+    RecoveryWriter writer(covered, {4096, 1, 1}, 2);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        writer.add(i, files[i], 0);
+    EXPECT_THROW(writer.write(dir.path(), "film"), platform::FileError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "film.par2"));
+}
+
 TEST_F(RecoveryFiles, NamesThatAreNotTheSetsAreNeverOpened) {
     makeSlices(3, 8192);
     writeRecovery({8192, 1, 1});
