@@ -69,7 +69,7 @@ TEST(DurableSplit, SlicesScriptAndFolderAreFlushedBeforeTheSourceIsDeleted) {
         const auto run = split(dir, "fsync:error=EIO:when=" + std::to_string(when));
         EXPECT_EQ(firstCall(run, "unlink", "film.avi"), run.calls.size());
         EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
-        EXPECT_TRUE(run.output.starts_with("Erreur E/S 5 : " + dir.path()) &&
+        EXPECT_TRUE(run.output.starts_with("Erreur E/S 5 : " + dir.folder()) &&
                     run.output.ends_with(". Le fichier source est conservé.\n"))
             << run.output;
     }
