@@ -113,7 +113,7 @@ void Folder::flushFile(const std::string& name) const {
 void Folder::flush() const {
     while (::fsync(m_fd) != 0)
         if (errno != EINTR)
-            throwFileError(errno, m_path.empty() ? std::string(".") : m_path);
+            throwFileError(errno, m_path.size() > 1 ? m_path.substr(0, m_path.size() - 1) : m_path.empty() ? "." : m_path);
 }
 
 } // namespace platform

@@ -34,9 +34,15 @@ void deleteSource(Host& host, const std::string& sourcePath, int sliceCount) {
     for (const std::string& path : {set.scriptPath(), set.batchPath(), set.readmePath(), set.rebuilderPath()})
         if (const auto st = folder.entry(platform::fileNameOf(path)); st && S_ISREG(st->st_mode))
             written.push_back(platform::fileNameOf(path));
-    for (const std::string& name : written)
-        folder.flushFile(name);
-    folder.flush();
+    try {
+        for (const std::string& name : written)
+            folder.flushFile(name);
+        folder.flush();
+    } catch (const platform::FileError& e) {
+        throw platform::FileError(e.code(),
+                                  std::string(e.what()) + " : " + e.path() + ". Le fichier source est conservé.",
+                                  e.path());
+    }
     platform::eraseFile(sourcePath);
     host.log("Fichier source effacé.");
 }

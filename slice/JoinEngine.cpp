@@ -153,8 +153,14 @@ void JoinEngine::joinSlices(SliceSetFiles& files) {
         return;
     m_host.log("...Ok");
     // The set asked about is the one deleted: the folder opened for the rebuild.
-    if (m_host.ask(QuestionKind::Confirmation, deleteQuestionFor(files)))
+    if (!m_host.ask(QuestionKind::Confirmation, deleteQuestionFor(files)))
+        return;
+    try {
         files.deleteSet(true);
+    } catch (const platform::FileError& e) {
+        // The rebuilt file could not be put on the disk: say which, and that nothing went.
+        m_host.showError(std::string(e.what()) + " : " + e.path() + ". Les tranches sont conservées.");
+    }
 }
 
 std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const {

@@ -69,26 +69,39 @@ TEST(DurableSplit, SlicesScriptAndFolderAreFlushedBeforeTheSourceIsDeleted) {
         const auto run = split(dir, "fsync:error=EIO:when=" + std::to_string(when));
         EXPECT_EQ(firstCall(run, "unlink", "film.avi"), run.calls.size());
         EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
-        EXPECT_NE(run.output.find("Erreur E/S 5"), std::string::npos) << run.output;
+        EXPECT_TRUE(run.output.starts_with("Erreur E/S 5 : " + dir.folder()) &&
+                    run.output.ends_with(". Le fichier source est conservé.\n"))
+            << run.output;
     }
 }
 
 // The window's engine answered yes: the rebuilt file and its folder are on the
-// disk before the first slice goes.
+// disk before the first slice goes; when either cannot be, the error box names
+// the file and nothing is deleted.
 TEST(DurableJoin, TheRebuiltFileAndItsFolderAreFlushedBeforeTheFirstDeletion) {
     if (!testsupport::straceWorks())
         GTEST_SKIP() << "strace cannot trace here";
-    TempFolder dir;
-    const std::string bytes = patternBytes(testsupport::kSentSize, 5);
-    testsupport::splitForSending(dir.path(), bytes);
-    const auto run = runTraced(dir.folder(), {KERF_BENCH, "join", dir / "film.d", "effacer"}, "");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::size_t deletion = firstCall(run, "unlink");
-    ASSERT_LT(deletion, run.calls.size());
-    EXPECT_LT(firstCall(run, "fsync(", dir / "film.avi>"), deletion);
-    EXPECT_LT(firstCall(run, "fsync(", "<" + dir.folder() + ">"), deletion);
-    EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
-    EXPECT_FALSE(std::filesystem::exists(dir / "film.k01"));
+    for (const std::string inject : {"", "fsync:error=EIO:when=1", "fsync:error=EIO:when=2"}) {
+        SCOPED_TRACE(inject);
+        TempFolder dir;
+        const std::string bytes = patternBytes(testsupport::kSentSize, 5);
+        testsupport::splitForSending(dir.path(), bytes);
+        const auto run = runTraced(dir.folder(), {KERF_BENCH, "join", dir / "film.d", "effacer"}, "",
+                                   testsupport::kFlushAndDeleteCalls, inject);
+        EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
+        const std::size_t deletion = firstCall(run, "unlink");
+        if (inject.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            ASSERT_LT(deletion, run.calls.size());
+            EXPECT_LT(firstCall(run, "fsync(", dir / "film.avi>"), deletion);
+            EXPECT_LT(firstCall(run, "fsync(", "<" + dir.folder() + ">"), deletion);
+            EXPECT_FALSE(std::filesystem::exists(dir / "film.k01"));
+        } else {
+            EXPECT_EQ(deletion, run.calls.size());
+            EXPECT_EQ(run.output, "Erreur E/S 5 : " + dir / "film.avi" + ". Les tranches sont conservées.\n");
+            EXPECT_TRUE(std::filesystem::exists(dir / "film.k01"));
+        }
+    }
 }
 
 // A loop-mounted ext4 of the test's own, to be shut down as a crash would.
