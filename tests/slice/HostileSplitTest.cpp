@@ -24,12 +24,15 @@ protected:
         chosen.defaults.batchByDefault = true;
         chosen.defaults.copyRebuilderByDefault = true;
         chosen.toggles.readmeText = {"Bonjour"};
+        chosen.defaults.recoveryByDefault = true;
+        chosen.defaults.recoverySlices = 2;
     }
 };
 
 TEST_F(HostileSplit, ALinkUnderANameTheSplitWritesIsRefusedBeforeAnythingIsWritten) {
     writeWholeFile(outside / "keep.bin", patternBytes(3000, 5));
-    const std::string names[] = {"film.k02", "film.d", "film.bat", "lisezmoi.txt", "KerfLite.exe"};
+    const std::string names[] = {"film.k02",     "film.d",    "film.bat",        "lisezmoi.txt",
+                                 "KerfLite.exe", "film.par2", "film.vol1+1.par2"};
     for (const std::string& name : names) {
         for (const std::string& to : {outside / "keep.bin", outside / "absent.bin"}) {
             SCOPED_TRACE(name + " -> " + to);
