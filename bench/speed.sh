@@ -230,7 +230,9 @@ if wanted group; then
         "${clean}_clean"
     }
     inGroup "join 1 GiB, 11 slices" join_kerf "$bench" join joinset/big.d
+    [ -n "$base" ] && inGroup "join 1 GiB, 11 slices (BASE)" join_base "$base/tests-bin/kerf_bench" join joinset/big.d
     inGroup "split 1 GiB, preset 7" split_kerf "$bench" split big 7
+    [ -n "$base" ] && inGroup "split 1 GiB, preset 7 (BASE)" split_base "$base/tests-bin/kerf_bench" split big 7
     inGroup "cat 11 slices" cat sh -c 'cat joinset/big.k?? >catout'
     rmdir "$group"
 fi
