@@ -55,7 +55,7 @@ public:
     // Bytes the current user may still write on this file's file system; -1 when it cannot be read.
     std::int64_t freeSpace() const;
     std::int64_t position() const;
-    // Has the disk start writing these bytes (bytes 0: to the end) without waiting for it: a later
+    // Has the disk start writing these bytes without waiting for it: a later
     // flushToDisk has that much less to wait for. Failures are left for it to report.
     void startFlush(std::int64_t offset, std::int64_t bytes) noexcept;
     // Waits until the file's bytes are on the disk itself, not only in the cache.
