@@ -7,6 +7,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "platform/Text.h"
 
 #include <algorithm>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Profile.h"
-
 #include <cstdint>
 #include <string>
 #include <utility>
