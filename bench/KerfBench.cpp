@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "slice/Host.h"
 #include "slice/JoinEngine.h"
+#include "slice/OpenedScript.h"
 #include "slice/SliceRepair.h"
 #include "slice/SliceSetFiles.h"
 #include "slice/SplitEngine.h"
@@ -98,9 +99,11 @@ int main(int argc, char** argv) {
         engine.startSplit(*source, choices);
     } else if (command == "repair" && argc == 3) {
         try {
-            const slice::ScriptFile script = slice::readScriptFile(path);
-            slice::SliceSetFiles files(path, script);
-            if (!slice::repairFromRecoveryFiles(files, script, [](const std::string&) {}))
+            std::optional<slice::OpenedScript> opened = slice::openScript(path);
+            if (!opened)
+                throw platform::FileError(2, path);
+            slice::SliceSetFiles files(std::move(opened->folder), opened->name, opened->script);
+            if (!slice::repairFromRecoveryFiles(files, opened->script, [](const std::string&) {}))
                 return 1;
         } catch (const platform::UserError& e) {
             std::fprintf(stderr, "%s\n", e.what());

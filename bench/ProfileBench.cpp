@@ -3,7 +3,7 @@
 //                           version file (its six keys); prints both medians in seconds.
 #include "platform/FileError.h"
 #include "platform/Profile.h"
-#include "slice/Script.h"
+#include "slice/OpenedScript.h"
 
 #include <algorithm>
 #include <chrono>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     const int runs = std::max(1, std::atoi(argv[2]));
     const double script = median(runs, [&] {
         try {
-            slice::readScriptFile(path);
+            slice::openScript(path);
         } catch (const platform::UserError&) {
         }
     });

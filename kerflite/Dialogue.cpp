@@ -6,8 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 #include "slice/JoinEngine.h"
-#include "slice/NamesIgnoringCase.h"
-#include "slice/Script.h"
+#include "slice/OpenedScript.h"
 #include "slice/SliceRepair.h"
 #include "slice/SliceSetFiles.h"
 
@@ -51,25 +50,25 @@ void runDialogue(Console& console) {
     // Opened as typed, the name would stop at a NUL and name another file.
     if (platform::hasControlCharacter(typedPath))
         throw platform::FileError(3, typedPath);
-    const std::string scriptPath = slice::findIgnoringCase(typedPath);
-    if (!platform::regularFileExists(scriptPath)) {
+    std::optional<slice::OpenedScript> opened = slice::openScript(typedPath);
+    if (!opened) {
         console.line("Fichier introuvable !");
         console.readLine();
         return;
     }
-    const slice::ScriptFile script = slice::readScriptFile(scriptPath);
+    const slice::ScriptFile& script = opened->script;
     const slice::ScriptFingerprints& prints = script.fingerprints;
     for (const std::string& problem : prints.problems)
         console.line(problem);
     if (!prints.problems.empty())
         return;
-    slice::SliceSetFiles files(scriptPath, script);
+    slice::SliceSetFiles files(std::move(opened->folder), opened->name, script);
     auto say = [&console](const std::string& line) { console.line(line); };
     if (!slice::repairFromRecoveryFiles(files, script, say))
         return;
     if (!files.scan(say))
         return;
-    if (const std::string refusal = slice::joinTargetProblem(scriptPath, script.info); !refusal.empty()) {
+    if (const std::string refusal = slice::joinTargetProblem(files.scriptPath(), script.info); !refusal.empty()) {
         console.line(refusal);
         return;
     }

@@ -2,13 +2,13 @@
 
 #include "Entry.h"
 #include "FileError.h"
+#include "FreeSpace.h"
 
 #include <cerrno>
 #include <algorithm>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
 
@@ -179,12 +179,7 @@ bool File::isAt(const std::string& path) const {
     return entry && ::fstat(m_fd, &st) == 0 && entry->st_dev == st.st_dev && entry->st_ino == st.st_ino;
 }
 
-std::int64_t File::freeSpace() const {
-    struct statvfs fs {};
-    if (::fstatvfs(m_fd, &fs) != 0)
-        return -1;
-    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
-}
+std::int64_t File::freeSpace() const { return freeSpaceOn(m_fd); }
 
 File File::duplicate() const {
     const int fd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);

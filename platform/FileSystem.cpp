@@ -9,7 +9,6 @@
 #include <climits>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -17,11 +16,6 @@ namespace platform {
 bool fileExists(const std::string& path) {
     auto st = entryAt(path);
     return st && !S_ISDIR(st->st_mode);
-}
-
-bool folderExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool regularFileExists(const std::string& path) {
@@ -91,14 +85,6 @@ void copyFile(const std::string& from, const std::string& to) {
         removeFile(to);
         throw;
     }
-}
-
-std::int64_t freeSpaceOf(const std::string& path) {
-    std::string probe = folderExists(path) ? path : directoryOf(absolutePath(path));
-    struct statvfs fs {};
-    if (probe.empty() || ::statvfs(probe.c_str(), &fs) != 0)
-        return -1;
-    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 std::string programPath() {

@@ -10,7 +10,6 @@ namespace platform {
 // True when something that is not a folder is at the path, a link, even a
 // dangling one, included.
 bool fileExists(const std::string& path);
-bool folderExists(const std::string& path);
 // True for a regular file, false when nothing is at the path; anything else
 // (a link, a folder, a device, a pipe) is refused with a FileError naming it.
 bool regularFileExists(const std::string& path);
@@ -47,10 +46,6 @@ void removeFile(const std::string& path) noexcept;
 // refuses a copy onto itself or onto anything but a regular file. A copy cut
 // short is deleted.
 void copyFile(const std::string& from, const std::string& to);
-
-// Bytes the current user may still write on the file system holding the path
-// (or its folder when the path does not exist yet); -1 when it cannot be read.
-std::int64_t freeSpaceOf(const std::string& path);
 
 // Absolute path of the running program.
 std::string programPath();

@@ -2,6 +2,7 @@
 
 #include "Entry.h"
 #include "FileError.h"
+#include "FreeSpace.h"
 #include "FolderNames.h"
 
 #include <cerrno>
@@ -115,5 +116,7 @@ void Folder::flush() const {
         if (errno != EINTR)
             throwFileError(errno, m_path.size() > 1 ? m_path.substr(0, m_path.size() - 1) : m_path.empty() ? "." : m_path);
 }
+
+std::int64_t Folder::freeSpace() const { return freeSpaceOn(m_fd); }
 
 } // namespace platform

@@ -50,6 +50,8 @@ public:
     void flushFile(const std::string& name) const;
     // Waits until the folder's entries are on the disk.
     void flush() const;
+    // Bytes the current user may still write in the folder; -1 when it cannot be read.
+    std::int64_t freeSpace() const;
 
     int descriptor() const { return m_fd; }
 

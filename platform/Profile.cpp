@@ -88,18 +88,23 @@ std::string decoded(std::string bytes) {
 Profile::Profile(std::string path) : Profile(std::move(path), BoundOf()) {}
 
 Profile::Profile(std::string path, const BoundOf& boundOf) : m_path(std::move(path)) {
-    std::string bytes;
     try {
         File file = File::openRead(m_path);
-        // One byte past the bound tells an oversized file without holding more of it.
-        readPast(file, bytes, m_bound);
-        if (bytes.size() > m_bound && boundOf) {
-            m_bound = std::max(kMaxBytes, boundOf(Profile(m_path, std::string(wholeLines(bytes, kMaxBytes)))));
-            readPast(file, bytes, m_bound);
-        }
+        read(file, boundOf);
     } catch (const FileError& error) {
         m_unread = error.code() != 2;
-        return;
+    }
+}
+
+Profile::Profile(File& file, const BoundOf& boundOf) : m_path(file.path()) { read(file, boundOf); }
+
+void Profile::read(File& file, const BoundOf& boundOf) {
+    std::string bytes;
+    // One byte past the bound tells an oversized file without holding more of it.
+    readPast(file, bytes, m_bound);
+    if (bytes.size() > m_bound && boundOf) {
+        m_bound = std::max(kMaxBytes, boundOf(Profile(m_path, std::string(wholeLines(bytes, kMaxBytes)))));
+        readPast(file, bytes, m_bound);
     }
     if (bytes.size() > m_bound) {
         m_oversized = m_unread = true;

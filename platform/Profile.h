@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class File;
+
 // An INI file read as the profile functions read it: sections and keys found
 // without regard to case, values trimmed and freed of one pair of matching
 // quotes, unknown lines kept as they are. Files written on Windows read the
@@ -29,6 +31,8 @@ public:
     // descriptor, so the head that set the bound is the head of what is read.
     using BoundOf = std::function<std::size_t(const Profile& head)>;
     Profile(std::string path, const BoundOf& boundOf);
+    // The same from a file already opened, named by its path; a failed read throws FileError.
+    Profile(File& file, const BoundOf& boundOf);
 
     // One of the program's own files, read by readOwnFile: reached through links; one
     // that is missing or cannot be read whole throws FileError, never reads as empty.
@@ -67,6 +71,7 @@ private:
     };
 
     Profile(std::string path, std::string bytes);
+    void read(File& file, const BoundOf& boundOf);
     void index(std::string_view text);
     std::string_view line(std::size_t i) const { return {m_text.data() + m_lines[i].begin, m_lines[i].size}; }
 

@@ -4,6 +4,8 @@
 #include "platform/FileError.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace slice {
 
@@ -18,11 +20,15 @@ constexpr int kReadPastEnd = 100;
 BlockMixer::BlockMixer(std::size_t outputs, std::int64_t blockSize, unsigned threads)
     : m_outputs(outputs), m_blockSize(blockSize), m_stripeBytes(std::min(kStripeBytes, blockSize)),
       m_stripes(static_cast<std::size_t>((blockSize + m_stripeBytes - 1) / m_stripeBytes)),
-      m_memory(new std::uint8_t[outputs * static_cast<std::size_t>(blockSize)]()) {
+      m_memory(static_cast<std::uint8_t*>(std::calloc(outputs, static_cast<std::size_t>(blockSize)))) {
+    if (!m_memory)
+        throw std::bad_alloc();
     const std::size_t groups = std::min<std::size_t>(m_stripes, 2 * std::max(1u, threads));
     for (std::size_t g = 0; g < groups; ++g)
         m_groups.push_back(std::make_unique<Group>());
 }
+
+void BlockMixer::Free::operator()(std::uint8_t* p) const { std::free(p); }
 
 void BlockMixer::add(WorkerPool& pool, std::shared_ptr<const Source> source) {
     auto factors = std::make_shared<std::vector<Gf16Factor>>();

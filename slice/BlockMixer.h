@@ -50,7 +50,11 @@ private:
     std::int64_t m_stripeBytes;
     std::size_t m_stripes;
     std::vector<std::unique_ptr<Group>> m_groups;
-    std::unique_ptr<std::uint8_t[]> m_memory;
+    // Zeroed by the system page by page as first touched, on the threads that sum.
+    struct Free {
+        void operator()(std::uint8_t* p) const;
+    };
+    std::unique_ptr<std::uint8_t[], Free> m_memory;
 };
 
 } // namespace slice

@@ -2,14 +2,13 @@
 
 #include "BusyScope.h"
 #include "Host.h"
-#include "NamesIgnoringCase.h"
+#include "OpenedScript.h"
 #include "RecoveryReader.h"
 #include "SliceRepair.h"
 #include "SliceSet.h"
 #include "TargetName.h"
 #include "Transfer.h"
 #include "platform/FileError.h"
-#include "platform/FileSystem.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 
@@ -70,13 +69,13 @@ JoinEngine::JoinEngine(Host& host, EngineState& state) : m_host(host), m_state(s
 
 void JoinEngine::startJoin(const std::string& typedPath) {
     try {
-        const std::string scriptPath = findIgnoringCase(typedPath);
-        // A typed name that names nothing would read as an empty script.
-        if (!platform::regularFileExists(scriptPath)) {
+        std::optional<OpenedScript> opened = openScript(typedPath);
+        if (!opened) {
             m_host.showError(platform::fileErrorText(2));
             return;
         }
-        const ScriptFile read = readScriptFile(scriptPath);
+        const std::string scriptPath = opened->path();
+        const ScriptFile& read = opened->script;
         script = read.info;
         fingerprints = read.fingerprints;
         m_host.log("Fichier ouvert :" + scriptPath);
@@ -95,7 +94,7 @@ void JoinEngine::startJoin(const std::string& typedPath) {
             return;
         }
         m_host.log("Vérification de l'existence des tranches");
-        SliceSetFiles files(scriptPath, read);
+        SliceSetFiles files(std::move(opened->folder), opened->name, read);
         if (!repairFromRecoveryFiles(files, read, [this](const std::string& line) { m_host.log(line); })) {
             m_host.log("Arrêt.");
             return;
@@ -105,7 +104,7 @@ void JoinEngine::startJoin(const std::string& typedPath) {
             return;
         m_host.log("Vérification OK.");
         m_host.letEventsRun();
-        if (platform::freeSpaceOf(scriptPath) > script.targetSize)
+        if (files.folder().freeSpace() > script.targetSize)
             joinSlices(files);
         else
             m_host.inform("Pas assez de place sur le disque");
@@ -164,7 +163,8 @@ void JoinEngine::joinSlices(SliceSetFiles& files) {
 }
 
 std::string JoinEngine::buildDeleteQuestion(const std::string& scriptPath) const {
-    return deleteQuestionFor(SliceSetFiles(scriptPath, {script, fingerprints}));
+    return deleteQuestionFor(SliceSetFiles(platform::Folder(platform::directoryOf(scriptPath)),
+                                           platform::fileNameOf(scriptPath), {script, fingerprints}));
 }
 
 } // namespace slice

@@ -1,22 +1,12 @@
 #include "NamesIgnoringCase.h"
 
 #include "platform/FileError.h"
-#include "platform/FileSystem.h"
 #include "platform/Folder.h"
-#include "platform/FolderNames.h"
-#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 
 namespace slice {
-
-std::string NamesIgnoringCase::find(const std::string& path) {
-    if (platform::fileExists(path))
-        return path;
-    const std::string folder = platform::directoryOf(path);
-    return folder + variantOf(folder, platform::fileNameOf(path), [&] { return platform::namesIn(folder); });
-}
 
 std::string NamesIgnoringCase::find(const platform::Folder& folder, const std::string& name) {
     if (auto st = folder.entry(name); st && !S_ISDIR(st->st_mode))
@@ -44,7 +34,5 @@ std::string NamesIgnoringCase::variantOf(const std::string& folder, const std::s
                                   " ne diffèrent que par la casse : impossible de savoir lequel utiliser.");
     return names.front();
 }
-
-std::string findIgnoringCase(const std::string& path) { return NamesIgnoringCase().find(path); }
 
 } // namespace slice

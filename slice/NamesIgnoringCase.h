@@ -16,11 +16,9 @@ namespace slice {
 // The exact name always wins; the folder is listed only when one is absent.
 class NamesIgnoringCase {
 public:
-    // The path itself when something is there; else the one entry of its
-    // folder whose name differs only by letter case; else the path unchanged.
-    // Throws platform::UserError naming both when two entries fit.
-    std::string find(const std::string& path);
-    // The same for a name in an opened folder; returns the name as it is there.
+    // The name itself when something other than a folder is there; else the
+    // one entry of the folder whose name differs only by letter case; else
+    // the name unchanged. Throws platform::UserError naming both when two entries fit.
     std::string find(const platform::Folder& folder, const std::string& name);
 
 private:
@@ -32,8 +30,5 @@ private:
     std::string m_folder;
     std::unordered_map<std::string, std::vector<std::string>> m_byLowerName;
 };
-
-// The same for one path, listing its folder at most once.
-std::string findIgnoringCase(const std::string& path);
 
 } // namespace slice

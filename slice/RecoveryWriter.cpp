@@ -16,12 +16,20 @@ constexpr std::int64_t kMaxPendingBytes = 512 * 1024 * 1024;
 // Each file waiting to be read holds a descriptor open.
 constexpr std::size_t kMaxPendingFiles = 64;
 constexpr std::size_t kReadBytes = 1024 * 1024;
+constexpr std::int64_t kDigestPieceBytes = 1024 * 1024;
 constexpr int kReadPastEnd = 100;
 const char* const kCreator = "Kerf";
 
 std::int64_t blocksOf(std::int64_t size, std::int64_t blockSize) { return (size + blockSize - 1) / blockSize; }
 
 int recoveryBlocks(const RecoveryShape& shape) { return shape.volumes * shape.blocksPerVolume; }
+
+std::string exponentBytes(std::size_t r) {
+    std::string exponent(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i)
+        exponent[i] = static_cast<char>((r >> (8 * i)) & 0xFF);
+    return exponent;
+}
 
 } // namespace
 
@@ -66,10 +74,41 @@ RecoveryWriter::RecoveryWriter(std::vector<CoveredFile> files, RecoveryShape sha
         sorted.push_back(std::move(m_files[order[place]]));
     }
     m_files = std::move(sorted);
+    packets::Main main;
+    main.blockSize = static_cast<std::uint64_t>(shape.blockSize);
+    for (const Covered& file : m_files)
+        main.fileIds.push_back(file.id);
+    m_mainBody = packets::mainBody(main);
+    m_setId = md5Of(m_mainBody.data(), m_mainBody.size());
+
+    // A block of n bytes (odd n summed with one byte of padding) fills the
+    // pieces before n and part of the one n falls in.
+    const auto pieces = static_cast<std::size_t>(blocksOf(shape.blockSize, kDigestPieceBytes));
+    std::vector<std::int64_t> fullFrom(pieces + 1, 0);
+    m_pieceBytes.assign(pieces, 0);
     std::int64_t block = 0;
     for (Covered& file : m_files) {
         file.firstBlock = block;
         block += blocksOf(file.given.size, shape.blockSize);
+        for (std::int64_t at = 0; at < file.given.size; at += shape.blockSize) {
+            const std::int64_t length = std::min(shape.blockSize, file.given.size - at);
+            const std::int64_t summedBytes = length + length % 2;
+            const auto full = static_cast<std::size_t>(summedBytes / kDigestPieceBytes);
+            ++fullFrom[0];
+            --fullFrom[full];
+            if (full < pieces)
+                m_pieceBytes[full] += summedBytes % kDigestPieceBytes;
+        }
+    }
+    std::int64_t fullBlocks = 0;
+    for (std::size_t p = 0; p < pieces; ++p) {
+        fullBlocks += fullFrom[p];
+        m_pieceBytes[p] += fullBlocks * kDigestPieceBytes;
+    }
+    m_pieceSummed = std::make_unique<std::atomic<std::int64_t>[]>(pieces);
+    for (std::size_t r = 0; r < static_cast<std::size_t>(recoveryBlocks(shape)); ++r) {
+        m_packetMd5.push_back(packets::packetMd5Start(m_setId, packets::kRecoveryType));
+        m_packetMd5.back().update(exponentBytes(r).data(), 4);
     }
 }
 
@@ -157,6 +196,7 @@ void RecoveryWriter::read(Covered& file, const platform::File& reader, std::int6
         // An odd end is the low byte of a word whose high byte is padding.
         buffer[got] = 0;
         m_mixer.mixHere(bytes, got + got % 2, inBlock, factors);
+        summed(inBlock, static_cast<std::int64_t>(got + got % 2));
         done += static_cast<std::int64_t>(got);
         inBlock += static_cast<std::int64_t>(got);
         if (inBlock == blockSize || done == size) {
@@ -169,6 +209,35 @@ void RecoveryWriter::read(Covered& file, const platform::File& reader, std::int6
     file.description = {file.id, whole.digest(), file.given.md5First16k, static_cast<std::uint64_t>(size),
                         file.given.name};
     file.checksums.fileId = file.id;
+}
+
+void RecoveryWriter::summed(std::int64_t at, std::int64_t size) {
+    for (std::int64_t end = at + size; at < end;) {
+        const std::int64_t piece = at / kDigestPieceBytes;
+        const std::int64_t upTo = std::min(end, (piece + 1) * kDigestPieceBytes);
+        m_pieceSummed[static_cast<std::size_t>(piece)].fetch_add(upTo - at);
+        at = upTo;
+    }
+    digestSums();
+}
+
+void RecoveryWriter::digestSums() {
+    // One thread feeds at a time and the others go on summing; a piece
+    // completed while the feeder was leaving waits for the next one, or for
+    // the end.
+    std::unique_lock lock(m_digestMutex, std::try_to_lock);
+    if (!lock)
+        return;
+    for (; m_digested < m_pieceBytes.size() && m_pieceSummed[m_digested].load() == m_pieceBytes[m_digested];
+         ++m_digested)
+        for (std::size_t r = 0; r < m_packetMd5.size(); ++r)
+            digestPiece(r, m_digested);
+}
+
+void RecoveryWriter::digestPiece(std::size_t output, std::size_t piece) {
+    const std::int64_t at = static_cast<std::int64_t>(piece) * kDigestPieceBytes;
+    m_packetMd5[output].update(m_mixer.output(output) + at,
+                               static_cast<std::size_t>(std::min(kDigestPieceBytes, m_shape.blockSize - at)));
 }
 
 std::string RecoveryWriter::indexName(const std::string& baseName) { return baseName + ".par2"; }
@@ -184,33 +253,26 @@ std::vector<std::string> RecoveryWriter::write(const std::string& directory, con
         if (!file.firstBytesMatch)
             throw platform::UserError("Le fichier " + file.given.name +
                                       " a changé pendant son écriture : fichiers de secours non créés.");
-    packets::Main main;
-    main.blockSize = static_cast<std::uint64_t>(m_shape.blockSize);
-    for (const Covered& file : m_files)
-        main.fileIds.push_back(file.id);
-    const std::string mainBody = packets::mainBody(main);
-    const Md5Digest setId = md5Of(mainBody.data(), mainBody.size());
-    std::string critical = packets::packet(setId, packets::kMainType, mainBody);
+    const Md5Digest& setId = m_setId;
+    std::string critical = packets::packet(setId, packets::kMainType, m_mainBody);
     for (const Covered& file : m_files)
         critical += packets::packet(setId, packets::kFileType, packets::fileBody(file.description));
     for (const Covered& file : m_files)
         critical += packets::packet(setId, packets::kChecksumType, packets::checksumBody(file.checksums));
     critical += packets::packet(setId, packets::kCreatorType, kCreator);
 
-    // Each recovery packet's header carries the MD5 of its data: taken on every core.
+    // Each recovery packet's header carries the MD5 of its data: what is
+    // left of it is taken on every core.
     const auto count = static_cast<std::size_t>(recoveryBlocks(m_shape));
-    std::vector<std::string> headers(count);
     m_pool.forEach(count, [&](std::size_t r) {
-        std::string exponent(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            exponent[static_cast<std::size_t>(i)] = static_cast<char>((r >> (8 * i)) & 0xFF);
-        Md5 md5 = packets::packetMd5Start(setId, packets::kRecoveryType);
-        md5.update(exponent.data(), 4);
-        md5.update(m_mixer.output(r), static_cast<std::size_t>(m_shape.blockSize));
-        headers[r] = packets::header(packets::kHeaderBytes + 4 + static_cast<std::uint64_t>(m_shape.blockSize),
-                                     md5.digest(), setId, packets::kRecoveryType) +
-                     exponent;
+        for (std::size_t piece = m_digested; piece < m_pieceBytes.size(); ++piece)
+            digestPiece(r, piece);
     });
+    std::vector<std::string> headers(count);
+    for (std::size_t r = 0; r < count; ++r)
+        headers[r] = packets::header(packets::kHeaderBytes + 4 + static_cast<std::uint64_t>(m_shape.blockSize),
+                                     m_packetMd5[r].digest(), setId, packets::kRecoveryType) +
+                     exponentBytes(r);
 
     std::vector<std::string> written;
     const std::string indexPath = directory + indexName(baseName);

@@ -5,6 +5,7 @@
 #include "WorkerPool.h"
 #include "platform/File.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -59,12 +60,27 @@ private:
     // Reads the file once: its checksums and its share of the sums.
     void read(Covered& file, const platform::File& reader, std::int64_t offset);
     void finished(std::int64_t bytes);
+    // Bytes [at, at + size) of one block are summed into every output.
+    void summed(std::int64_t at, std::int64_t size);
+    // Feeds the recovery packets' MD5 with the pieces of the sums that every
+    // block has reached, in order.
+    void digestSums();
+    void digestPiece(std::size_t output, std::size_t piece);
 
     RecoveryShape m_shape;
     std::vector<Covered> m_files; // in the order of their ids
     std::vector<std::size_t> m_placeOf; // index given to add() -> place in m_files
+    std::string m_mainBody;
+    Md5Digest m_setId{};
     WorkerPool m_pool;
     BlockMixer m_mixer;
+    // The MD5 of each recovery packet follows the sums piece by piece, so
+    // little of it is left once the last block is summed.
+    std::vector<std::int64_t> m_pieceBytes; // what every block brings to each piece
+    std::unique_ptr<std::atomic<std::int64_t>[]> m_pieceSummed;
+    std::vector<Md5> m_packetMd5;
+    std::mutex m_digestMutex;
+    std::size_t m_digested = 0; // pieces fed, under m_digestMutex
     std::mutex m_mutex;
     std::condition_variable m_progress;
     std::int64_t m_pendingBytes = 0;

@@ -7,6 +7,7 @@
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -138,18 +139,13 @@ void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceS
     host.log(scriptPath);
 }
 
-platform::Profile openScript(const std::string& scriptPath) {
-    platform::Profile profile(scriptPath, [](const platform::Profile& head) {
+ScriptFile readScriptFile(platform::File& file) {
+    const platform::Profile profile(file, [](const platform::Profile& head) {
         return scriptBound(head.readInteger(kSection, "Tranches", 0));
     });
     if (profile.oversized())
-        throw platform::UserError("Le fichier " + scriptPath + " n'est pas un script : il dépasse " +
+        throw platform::UserError("Le fichier " + profile.path() + " n'est pas un script : il dépasse " +
                                   formatSize(static_cast<std::int64_t>(profile.bound())) + ".");
-    return profile;
-}
-
-ScriptFile readScriptFile(const std::string& scriptPath) {
-    const platform::Profile profile = openScript(scriptPath);
     ScriptFile script;
     ScriptInfo& info = script.info;
     info.targetName = profile.readString(kSection, "NomOriginal", "c:\\");

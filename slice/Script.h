@@ -1,11 +1,13 @@
 #pragma once
 
-#include "platform/Profile.h"
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace platform {
+class File;
+}
 
 namespace slice {
 
@@ -59,14 +61,11 @@ std::size_t scriptBound(std::int64_t sliceCount);
 void writeScript(Host& host, const std::string& sourcePath, std::int64_t sourceSize, int sliceCount,
                  const Fingerprints& prints);
 
-// The script file as a profile, read up to the bound its own count sets.
-// Throws platform::UserError naming the file when it is larger than any
-// script of that count, so that nothing is rebuilt from part of it.
-platform::Profile openScript(const std::string& scriptPath);
-
-// Absent or unreadable keys give "c:\", 0 and 0; throws as openScript does.
-ScriptFile readScriptFile(const std::string& scriptPath);
-inline ScriptInfo readScript(const std::string& scriptPath) { return readScriptFile(scriptPath).info; }
+// The script read from the file opened, up to the bound its own count sets.
+// Absent or unreadable keys give "c:\", 0 and 0. Throws platform::UserError
+// naming the file when it is larger than any script of that count, so that
+// nothing is rebuilt from part of it, and FileError when it cannot be read.
+ScriptFile readScriptFile(platform::File& file);
 
 // The file the script rebuilds: the script's folder and the file-name part of
 // targetName, which may be a Windows path.

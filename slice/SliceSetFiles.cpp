@@ -26,10 +26,10 @@ std::string sizeLine(int n, std::int64_t size, std::int64_t expected) {
 
 } // namespace
 
-SliceSetFiles::SliceSetFiles(const std::string& scriptPath, const ScriptFile& script)
-    : m_scriptPath(scriptPath), m_folder(platform::directoryOf(scriptPath)), m_set(SliceSet::of(scriptPath)),
+SliceSetFiles::SliceSetFiles(platform::Folder folder, const std::string& scriptName, const ScriptFile& script)
+    : m_scriptPath(folder.pathOf(scriptName)), m_folder(std::move(folder)), m_set(SliceSet::of(m_scriptPath)),
       m_info(script.info), m_prints(script.fingerprints),
-      m_targetName(platform::fileNameOf(targetPathOf(scriptPath, script.info))) {}
+      m_targetName(platform::fileNameOf(targetPathOf(m_scriptPath, script.info))) {}
 
 bool SliceSetFiles::scan(const std::function<void(const std::string&)>& problem) {
     bool sound = true;

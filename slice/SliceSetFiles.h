@@ -15,14 +15,15 @@ namespace slice {
 
 // The files of one slice set as a rebuild handles them, made once from the
 // script that was found: the scan of the slices, the copy that checks each
-// slice as its bytes pass, the deletion of the set. The set's folder is opened
-// here once, and every file is reached by its name in that folder: a folder
-// renamed or swapped for a link meanwhile redirects nothing. The window's join
-// engine and the console rebuilder hear of it through callbacks and keep only
-// their own wording and questions.
+// slice as its bytes pass, the deletion of the set. The folder the script was
+// read through is the one used throughout, and every file is reached by its
+// name in it: a folder renamed or swapped for a link meanwhile redirects
+// nothing. The window's join engine and the console rebuilder hear of it
+// through callbacks and keep only their own wording and questions.
 class SliceSetFiles {
 public:
-    SliceSetFiles(const std::string& scriptPath, const ScriptFile& script);
+    // scriptName is the script's name in folder, as it is on disk.
+    SliceSetFiles(platform::Folder folder, const std::string& scriptName, const ScriptFile& script);
 
     // By size alone, before any byte is copied: the line naming each slice that
     // is missing or, with fingerprints, too short or too long; without

@@ -64,6 +64,17 @@ inline void makeTwinSet(const HostileLayout& at) {
     writeWholeFile(at.set + "lisezmoi.txt", "txt");
 }
 
+// The set's folder and a canary folder holding another set of the same names,
+// each able to rebuild: a rebuild that strayed into the canary would read its
+// script and slices and write its film.avi there. The set's folder holds an
+// older film.avi, so the rebuild asks before replacing it.
+inline void makeTwinRebuildableSets(const HostileLayout& at, const std::string& bytes) {
+    makeFolders(at);
+    splitForSending(at.set, bytes);
+    splitForSending(at.canary, patternBytes(kSentSize, 31));
+    writeWholeFile(at.set + "film.avi", "ancien");
+}
+
 // Slice 2 a hard link to the canary's read-only file, which holds its bytes.
 inline void linkSliceTwoToReadOnlyFile(const HostileLayout& at) {
     makeSoundSet(at);

@@ -54,4 +54,24 @@ TEST(MovingSetRun, DeletionStaysInTheFolderOpenedAndChangesNoModeElsewhere) {
     }
 }
 
+// The folder swapped for a link to a twin folder holding another set while
+// the question about the existing target is on screen: the set rebuilt is the
+// one whose script was read, in its folder, and the twin is left as it was.
+TEST(MovingSetRun, AFolderSwappedBeforeTheRebuildRedirectsNothing) {
+    testsupport::TempFolder root;
+    const HostileLayout at{root / "set/", root / "canary/"};
+    const std::string bytes = testsupport::patternBytes(testsupport::kSentSize, 10);
+    testsupport::makeTwinRebuildableSets(at, bytes);
+    const auto canary = snapshot(at.canary);
+    kerflite_test::RunOptions options{.folder = at.set, .timeoutSeconds = 60};
+    options.waitFor = "Voulez vous l'effacer? (O/N)";
+    options.atPrompt = [&] { testsupport::swapForLink(at); };
+    const auto outcome = kerflite_test::runKerfLite("film\nO\nn\n", options);
+
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.output;
+    EXPECT_NE(outcome.output.find("...Ok\n"), std::string::npos) << outcome.output;
+    EXPECT_TRUE(readWholeFile(root / "set-moved/film.avi") == bytes);
+    EXPECT_EQ(snapshot(at.canary), canary);
+}
+
 } // namespace

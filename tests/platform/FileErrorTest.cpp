@@ -1,6 +1,8 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
+#include "platform/Folder.h"
+#include "platform/FreeSpace.h"
 #include "tests/common/FileSizeCap.h"
 
 #include <gtest/gtest.h>
@@ -46,9 +48,9 @@ TEST(File, ReportsTheFailuresOfRealFiles) {
     EXPECT_THROW(platform::File::create("/etc/passwd/under-a-file"), platform::FileError);
 }
 
-TEST(FileSystem, FreeSpaceIsReadFromTheFolderAndMinusOneWhenUnreadable) {
-    EXPECT_GT(platform::freeSpaceOf("/tmp/not-yet-there.avi"), 0);
-    EXPECT_EQ(platform::freeSpaceOf("/nonexistent-kerf/deeper/film.avi"), -1);
+TEST(FileSystem, FreeSpaceIsReadFromTheOpenFolderAndMinusOneWhenUnreadable) {
+    EXPECT_GT(platform::Folder("/tmp").freeSpace(), 0);
+    EXPECT_EQ(platform::freeSpaceOn(-1), -1);
 }
 
 } // namespace

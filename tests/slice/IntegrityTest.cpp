@@ -4,7 +4,7 @@
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
 #include "slice/Digest.h"
-#include "slice/Script.h"
+#include "slice/OpenedScript.h"
 #include "slice/JoinEngine.h"
 #include "slice/SliceSetFiles.h"
 
@@ -240,8 +240,7 @@ TEST(Digest, SliceAndSourceDigestsAgreeWithXxhsum) {
     const std::string bytes = patternBytes(kSentSize, 8);
     writeWholeFile(dir / "copie", bytes);
     splitForSending(dir.path(), bytes);
-    const auto info = slice::readScript(dir / "film.d");
-    const auto prints = slice::readScriptFile(dir / "film.d").fingerprints;
+    const auto prints = slice::openScript(dir / "film.d").value().script.fingerprints;
     ASSERT_TRUE(prints.present);
     ASSERT_EQ(prints.values.slices.size(), 4u);
     EXPECT_EQ(prints.values.slices[1], "XXH3-128:" + xxhsum(dir / "film.k02"));
@@ -269,8 +268,7 @@ TEST(Fingerprints, ReadByNameAndRefusedWhenIncomplete) {
          }) {
         TempFolder dir;
         writeWholeFile(dir / "film.d", head + row.keys);
-        const auto info = slice::readScript(dir / "film.d");
-        const auto prints = slice::readScriptFile(dir / "film.d").fingerprints;
+        const auto prints = slice::openScript(dir / "film.d").value().script.fingerprints;
         EXPECT_EQ(prints.present, row.present) << row.keys;
         EXPECT_EQ(prints.problems, row.problems) << row.keys;
         if (row.present && row.problems.empty()) {

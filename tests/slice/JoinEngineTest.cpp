@@ -2,6 +2,7 @@
 // One file for one fixture: every case builds its set with makeSet below.
 #include "EngineFixture.h"
 #include "platform/FileSystem.h"
+#include "slice/OpenedScript.h"
 #include "slice/SliceSet.h"
 #include "tests/common/SameBytes.h"
 
@@ -200,7 +201,8 @@ TEST_F(JoinTest, DeletingTheSetTakesSharedCompanionsButNoOtherSlices) {
     writeWholeFile(dir / "autre.k01", "o");
     writeWholeFile(dir / "autre.d", "o");
     ::chmod((dir / "film.d").c_str(), 0444);
-    slice::SliceSetFiles(dir / "film.d", slice::readScriptFile(dir / "film.d")).deleteSet(true);
+    slice::OpenedScript opened = slice::openScript(dir / "film.d").value();
+    slice::SliceSetFiles(std::move(opened.folder), opened.name, opened.script).deleteSet(true);
     EXPECT_EQ(files(), (std::vector<std::string>{"autre.d", "autre.k01"}));
 }
 

@@ -52,6 +52,23 @@ public:
     }
 };
 
+// Hands every log line and question to the test as the engine shows it.
+class SwapHost : public ScriptedHost {
+public:
+    explicit SwapHost(std::function<void(const std::string&)> heard) : m_heard(std::move(heard)) {}
+    void log(const std::string& line) override {
+        m_heard(line);
+        ScriptedHost::log(line);
+    }
+    bool ask(slice::QuestionKind kind, const std::string& text) override {
+        m_heard(text);
+        return ScriptedHost::ask(kind, text);
+    }
+
+private:
+    std::function<void(const std::string&)> m_heard;
+};
+
 // The set is deleted in the folder that was rebuilt from, wherever it went;
 // nothing reaches the folder a link now names, and a file that shares a
 // slice's data elsewhere keeps its mode.
@@ -73,6 +90,39 @@ TEST(MovingSet, DeletionStaysInTheFolderOpenedAndChangesNoModeElsewhere) {
         ASSERT_EQ(host.questions.size(), 1u) << host.lastLine();
         EXPECT_EQ(snapshot(at.canary), canary);
         EXPECT_EQ(testsupport::namesLeftAfter(row, at), std::vector<std::string>{"film.avi"});
+    }
+}
+
+// Between the choice of the script and the rebuild, at each moment the window
+// hears of the set, the folder is swapped for a link to a twin folder holding
+// another set: what is read and rebuilt is the set whose script was read, in
+// the folder opened first, and the twin is left as it was.
+TEST(MovingSet, AFolderSwappedBeforeTheRebuildRedirectsNothing) {
+    testsupport::Watchdog watchdog(60);
+    const std::string bytes = testsupport::patternBytes(testsupport::kSentSize, 10);
+    for (const char* at : {"Fichier ouvert :", "Vérification OK.", "Le fichier à reconstituer existe déjà"}) {
+        SCOPED_TRACE(at);
+        TempFolder root;
+        const HostileLayout layout{root / "set/", root / "canary/"};
+        testsupport::makeTwinRebuildableSets(layout, bytes);
+        const auto canary = snapshot(layout.canary);
+        bool swapped = false;
+        SwapHost host([&](const std::string& text) {
+            if (!swapped && text.starts_with(at)) {
+                testsupport::swapForLink(layout);
+                swapped = true;
+            }
+        });
+        host.answers = {true, false};
+        slice::EngineState state;
+        slice::JoinEngine join(host, state);
+        join.startJoin(layout.set + "film.d");
+
+        ASSERT_TRUE(swapped);
+        EXPECT_EQ(host.lastLine(), "...Ok");
+        EXPECT_EQ(host.errors, std::vector<std::string>{});
+        EXPECT_EQ(digestOf(readWholeFile(root / "set-moved/film.avi")), digestOf(bytes));
+        EXPECT_EQ(snapshot(layout.canary), canary);
     }
 }
 

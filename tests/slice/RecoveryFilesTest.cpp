@@ -121,16 +121,23 @@ INSTANTIATE_TEST_SUITE_P(Sets, KerfFilesAcceptedByPar2,
                          ::testing::Values(SetSize{1, 40000, {40000, 1, 1}}, SetSize{11, 65536, {65536, 1, 1}},
                                            SetSize{11, 65536, {16384, 2, 4}}, SetSize{150, 8192, {8192, 3, 1}}));
 
-TEST_F(RecoveryFiles, Par2RepairsADeletedAndADamagedSliceFromKerfFiles) {
-    makeSlices(11, 65536);
-    const auto written = writeRecovery({65536, 2, 1});
+class Par2RepairsFromKerfFiles : public RecoveryFiles, public ::testing::WithParamInterface<SetSize> {};
+
+TEST_P(Par2RepairsFromKerfFiles, ADeletedAndADamagedSlice) {
+    makeSlices(GetParam().slices, GetParam().sliceBytes);
+    const auto written = writeRecovery(GetParam().shape);
     EXPECT_EQ(platform::fileNameOf(written[1]), "film.vol0+1.par2");
     EXPECT_EQ(platform::fileNameOf(written[2]), "film.vol1+1.par2");
     std::filesystem::remove(dir / "film.k03");
-    testsupport::flipByte(dir / "film.k07", 1234);
+    testsupport::flipByte(dir / "film.k04", 1234);
     EXPECT_EQ(runPar2(dir.folder(), "repair -q film.par2"), 0);
     expectSlicesIntact();
 }
+
+// Blocks of several MiB with an odd last slice: the sums' MD5 is taken piece by piece as they fill.
+INSTANTIATE_TEST_SUITE_P(Sets, Par2RepairsFromKerfFiles,
+                         ::testing::Values(SetSize{11, 65536, {65536, 2, 1}},
+                                           SetSize{5, 3145732, {3145732, 2, 1}}));
 
 // Sets made by the reference client, damaged, then repaired by Kerf.
 struct Par2Made {

@@ -1,6 +1,6 @@
 #include "EngineFixture.h"
 #include "platform/File.h"
-#include "slice/Script.h"
+#include "slice/OpenedScript.h"
 #include "slice/SliceSet.h"
 
 #include <fcntl.h>
@@ -100,7 +100,7 @@ TEST_F(RoundTrip, SourcesAboveFourGigabytesSplitAndJoinWhole) {
     const auto sizes = splitAndJoin(source, 9);
     EXPECT_EQ(sizes, (std::vector<std::int64_t>{681572352, 681572352, 681572352, 681572352, 681572352, 681572352,
                                                 205537287}));
-    EXPECT_EQ(slice::readScript(dir / "disque.d").targetSize, size);
+    EXPECT_EQ(slice::openScript(dir / "disque.d").value().script.info.targetSize, size);
     EXPECT_EQ(std::filesystem::file_size(source), static_cast<std::uintmax_t>(size));
     int fd = ::open(source.c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);

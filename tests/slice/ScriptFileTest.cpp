@@ -2,8 +2,7 @@
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
 #include "platform/FileError.h"
-#include "slice/Script.h"
-#include "slice/Script.h"
+#include "slice/OpenedScript.h"
 
 #include <gtest/gtest.h>
 
@@ -44,11 +43,12 @@ TEST(ScriptFile, WritesItsKeysAsCrlfLinesInOneGoAndReadsThemBack) {
                                                std::to_string(row.sliceBytes) + "\r\nEmpreinte=" + digestOf(0) +
                                                "\r\n" + sliceLines);
         EXPECT_EQ(host.lastLine(), dir / "film.d");
-        auto info = slice::readScript(dir / "film.d");
+        const slice::ScriptFile script = slice::openScript(dir / "film.d").value().script;
+        const slice::ScriptInfo& info = script.info;
         EXPECT_EQ(info.targetName, source);
         EXPECT_EQ(info.targetSize, row.size);
         EXPECT_EQ(info.sliceCount, row.count);
-        auto read = slice::readScriptFile(dir / "film.d").fingerprints;
+        const slice::ScriptFingerprints& read = script.fingerprints;
         EXPECT_TRUE(read.present);
         EXPECT_EQ(read.problems, std::vector<std::string>{});
         EXPECT_EQ(read.values.sliceBytes, row.sliceBytes);
@@ -78,15 +78,13 @@ TEST(ScriptFile, ReadsWhatWindowsWroteAndDefaultsWhatIsMissing) {
                          "NomOriginal=/a/second.avi\r\ntailleoriginale=20\r\nTRANCHES=2\r\n",
                          "/a/premier.avi", 10, 1, "premier.avi"}}) {
         writeWholeFile(dir / "x.d", row.text);
-        auto info = slice::readScript(dir / "x.d");
+        auto info = slice::openScript(dir / "x.d").value().script.info;
         EXPECT_EQ(info.targetName, row.target) << row.text;
         EXPECT_EQ(info.targetSize, row.size) << row.text;
         EXPECT_EQ(info.sliceCount, row.count) << row.text;
         EXPECT_EQ(slice::targetPathOf(dir / "x.d", info), dir / row.rebuilt) << row.text;
     }
-    auto missing = slice::readScript(dir / "absent.d");
-    EXPECT_EQ(missing.targetName, "c:\\");
-    EXPECT_EQ(missing.sliceCount, 0);
+    EXPECT_FALSE(slice::openScript(dir / "absent.d"));
 }
 
 TEST(ScriptFile, RefusesAFolderItCannotWriteIn) {
