@@ -259,6 +259,13 @@ void File::startFlush(std::int64_t offset, std::int64_t bytes) noexcept {
     ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(bytes), SYNC_FILE_RANGE_WRITE);
 }
 
+void File::waitWritten() {
+    while (::sync_file_range(m_fd, 0, 0,
+                             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) != 0)
+        if (errno != EINTR)
+            throwFileError(errno, m_path);
+}
+
 void File::flushToDisk() {
     while (::fsync(m_fd) != 0)
         if (errno != EINTR)

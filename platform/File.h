@@ -60,6 +60,9 @@ public:
     void startFlush(std::int64_t offset, std::int64_t bytes) noexcept;
     // Waits until the file's bytes are on the disk itself, not only in the cache.
     void flushToDisk();
+    // Waits until the disk has written the file's bytes, its size and place
+    // on the disk excepted: a flush of the file system must follow.
+    void waitWritten();
     void close();
     bool isOpen() const { return m_fd >= 0; }
     // For the calls that act on the open file itself: mapping it, running it.

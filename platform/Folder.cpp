@@ -105,16 +105,24 @@ void Folder::remove(const std::string& name) const noexcept {
     }
 }
 
-void Folder::flushFile(const std::string& name) const {
-    File file = openRead(name);
-    file.flushToDisk();
-    file.close();
+void Folder::flushFiles(const std::vector<std::string>& names) const {
+    // The disk writes every file at once instead of one flush of the journal each.
+    for (const std::string& name : names)
+        openRead(name).startFlush(0, 0);
+    for (const std::string& name : names)
+        openRead(name).waitWritten();
+    if (::syncfs(m_fd) != 0)
+        throwFileError(errno, shownPath());
 }
 
 void Folder::flush() const {
     while (::fsync(m_fd) != 0)
         if (errno != EINTR)
-            throwFileError(errno, m_path.size() > 1 ? m_path.substr(0, m_path.size() - 1) : m_path.empty() ? "." : m_path);
+            throwFileError(errno, shownPath());
+}
+
+std::string Folder::shownPath() const {
+    return m_path.size() > 1 ? m_path.substr(0, m_path.size() - 1) : m_path.empty() ? "." : m_path;
 }
 
 std::int64_t Folder::freeSpace() const { return freeSpaceOn(m_fd); }

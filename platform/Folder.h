@@ -46,8 +46,11 @@ public:
     void rename(const std::string& from, const std::string& to) const;
     // Removes the entry itself (a link, never what it points to), silently.
     void remove(const std::string& name) const noexcept;
-    // Waits until the regular file under the name is on the disk.
-    void flushFile(const std::string& name) const;
+    // Waits until the regular files under the names are on the disk, with
+    // one wait for all: each file's bytes written and waited for (a failure
+    // names the file), then one flush of the file system for their sizes,
+    // places and entries (a failure names the folder).
+    void flushFiles(const std::vector<std::string>& names) const;
     // Waits until the folder's entries are on the disk.
     void flush() const;
     // Bytes the current user may still write in the folder; -1 when it cannot be read.
@@ -58,6 +61,8 @@ public:
 private:
     Folder(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     const char* checkedName(const std::string& name) const;
+    // The folder's path as errors name it, without its trailing "/".
+    std::string shownPath() const;
 
     int m_fd = -1;
     std::string m_path;

@@ -35,9 +35,7 @@ void deleteSource(Host& host, const std::string& sourcePath, int sliceCount) {
         if (const auto st = folder.entry(platform::fileNameOf(path)); st && S_ISREG(st->st_mode))
             written.push_back(platform::fileNameOf(path));
     try {
-        for (const std::string& name : written)
-            folder.flushFile(name);
-        folder.flush();
+        folder.flushFiles(written);
     } catch (const platform::FileError& e) {
         throw platform::FileError(e.code(),
                                   std::string(e.what()) + " : " + e.path() + ". Le fichier source est conservé.",

@@ -34,39 +34,44 @@ TEST(DurableSplit, SlicesScriptAndFolderAreFlushedBeforeTheSourceIsDeleted) {
         return runTraced(dir.folder(), {KERF_BENCH, "split", dir / "film.avi", "10", "effacer"}, "",
                          testsupport::kFlushAndDeleteCalls, inject);
     };
-    std::vector<std::string> flushed;
-    for (const char* name : {"film.k01>", "film.k02>", "film.k03>", "film.k04>", "film.d>"})
-        flushed.push_back(name);
-    // Which fsync of the run flushes a slice, and which the folder: the ones made to fail.
-    std::vector<std::size_t> failing;
+    // Each file's bytes waited for, then the file system's flush (their sizes
+    // and entries), all before the deletion.
+    const std::string waited = "SYNC_FILE_RANGE_WAIT_AFTER";
+    auto waitedFor = [&](const testsupport::TracedRun& run, const std::string& name) {
+        for (std::size_t i = 0; i < run.calls.size(); ++i)
+            if (run.calls[i].starts_with("sync_file_range(") && run.calls[i].find(name) != std::string::npos &&
+                run.calls[i].find(waited) != std::string::npos)
+                return i;
+        return run.calls.size();
+    };
+    // Which call of its kind waits for a slice, and which flushes the file
+    // system: the ones made to fail.
+    std::vector<std::string> failing;
     {
         TempFolder dir;
         const auto run = split(dir, "");
-        flushed.push_back("<" + dir.folder() + ">");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const std::size_t deletion = firstCall(run, "unlink", "film.avi");
         ASSERT_LT(deletion, run.calls.size());
-        for (const std::string& name : flushed)
-            EXPECT_LT(firstCall(run, "fsync(", name), deletion) << name;
+        for (const char* name : {"film.k01>", "film.k02>", "film.k03>", "film.k04>", "film.d>"})
+            EXPECT_LT(waitedFor(run, name), deletion) << name;
+        const std::size_t flushed = firstCall(run, "syncfs(", "<" + dir.folder() + ">");
+        EXPECT_LT(flushed, deletion);
+        EXPECT_LT(waitedFor(run, "film.d>"), flushed);
         EXPECT_FALSE(std::filesystem::exists(dir / "film.avi"));
-        std::vector<std::string> fsyncs;
-        for (const std::string& call : run.calls)
-            if (call.starts_with("fsync("))
-                fsyncs.push_back(call);
-        // The folder's is the last: the script's own writer flushes it earlier too.
-        for (const std::string& name : {flushed[1], flushed.back()})
-            for (std::size_t i = fsyncs.size(); i-- > 0;)
-                if (fsyncs[i].find(name) != std::string::npos) {
-                    failing.push_back(i + 1);
-                    break;
-                }
-        ASSERT_EQ(failing.size(), 2u);
+        const std::size_t slice = waitedFor(run, "film.k02>");
+        ASSERT_LT(slice, run.calls.size());
+        std::size_t when = 0;
+        for (std::size_t i = 0; i <= slice; ++i)
+            when += run.calls[i].starts_with("sync_file_range(");
+        failing.push_back("sync_file_range:error=EIO:when=" + std::to_string(when));
+        failing.push_back("syncfs:error=EIO:when=1");
     }
-    // The same split where the flush of a slice, then of the folder, fails.
-    for (const std::size_t when : failing) {
-        SCOPED_TRACE(when);
+    // The same split where the wait for a slice, then the file system's flush, fails.
+    for (const std::string& inject : failing) {
+        SCOPED_TRACE(inject);
         TempFolder dir;
-        const auto run = split(dir, "fsync:error=EIO:when=" + std::to_string(when));
+        const auto run = split(dir, inject);
         EXPECT_EQ(firstCall(run, "unlink", "film.avi"), run.calls.size());
         EXPECT_TRUE(readWholeFile(dir / "film.avi") == bytes);
         EXPECT_TRUE(run.output.starts_with("Erreur E/S 5 : " + dir.folder()) &&
