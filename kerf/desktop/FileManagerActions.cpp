@@ -32,14 +32,14 @@ std::string selectedPathsScript(const std::string& programPath, const char* vari
 // from it so that its actions stay on the menu.
 std::string thunarStartingText() {
     for (const auto& dir : platform::configDirs())
-        if (auto text = readFile(dir + "/Thunar/uca.xml"))
+        if (auto text = readDesktopFile(dir + "/Thunar/uca.xml"))
             return *text;
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n</actions>\n";
 }
 
 void installThunarAction(const std::string& programPath) {
     const std::string path = thunarActionsPath();
-    const std::string current = withoutThunarAction(readFile(path).value_or(thunarStartingText()));
+    const std::string current = withoutThunarAction(readDesktopFile(path).value_or(thunarStartingText()));
     const auto merged = withThunarAction(current, thunarActionXml(programPath));
     if (!merged)
         throw platform::UserError("Echec à l'écriture du fichier " + path);
@@ -48,7 +48,7 @@ void installThunarAction(const std::string& programPath) {
 
 void removeThunarAction() {
     const std::string path = thunarActionsPath();
-    const auto current = readFile(path);
+    const auto current = readDesktopFile(path);
     if (!current)
         return;
     const std::string rest = withoutThunarAction(*current);

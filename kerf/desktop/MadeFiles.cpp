@@ -2,22 +2,22 @@
 
 #include "platform/XdgFolders.h"
 #include "platform/FileError.h"
+#include "platform/OwnFile.h"
 #include "platform/WholeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -41,7 +41,7 @@ struct Record {
 
     static Record load() {
         Record record;
-        std::ifstream in(recordPath(), std::ios::binary);
+        std::istringstream in(readDesktopFile(recordPath()).value_or(""));
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("cache ", 0) == 0) {
                 record.toolMade.insert(line.substr(6));
@@ -92,12 +92,13 @@ bool isUnder(const std::string& path, const std::string& folder) {
 }
 
 std::string sumOf(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const auto bytes = readDesktopFile(path);
+    if (!bytes)
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result().toHex().toStdString();
+    return QCryptographicHash::hash(QByteArrayView(bytes->data(), static_cast<qsizetype>(bytes->size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 // Every path under the folder, the folder included.
@@ -131,11 +132,9 @@ void runTool(const QString& program, const std::string& folder) {
 
 } // namespace
 
-std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
+std::optional<std::string> readDesktopFile(const std::string& path) {
+    constexpr std::size_t kDesktopFileBytes = std::size_t{16} << 20;
+    return platform::readOwnFile(path, kDesktopFileBytes);
 }
 
 MadeFilesLock::MadeFilesLock() {
@@ -166,6 +165,20 @@ MadeFilesLock::~MadeFilesLock() {
     g_lockMutex.unlock();
 }
 
+namespace {
+
+// Whether the file is there with that text. One that cannot be read is written
+// over like any other, so that the user reads why the write failed.
+bool alreadyHolds(const std::string& path, const std::string& text) {
+    try {
+        return readDesktopFile(path) == text;
+    } catch (const platform::UserError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 bool writeMadeFile(const std::string& path, const std::string& text, bool executable) {
     MadeFilesLock lock;
     std::error_code error;
@@ -174,7 +187,7 @@ bool writeMadeFile(const std::string& path, const std::string& text, bool execut
     const std::string target = link ? fs::canonical(path, error).string() : path;
     if (link && error)
         throw platform::UserError("Echec à l'écriture du fichier " + path);
-    if (readFile(target) == text &&
+    if (alreadyHolds(target, text) &&
         (!executable || (fs::status(target, error).permissions() & fs::perms::owner_exec) != fs::perms::none))
         return false;
 

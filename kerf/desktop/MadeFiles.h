@@ -22,8 +22,12 @@ public:
     MadeFilesLock& operator=(const MadeFilesLock&) = delete;
 };
 
-// The whole text of a file, nothing when it cannot be read.
-std::optional<std::string> readFile(const std::string& path);
+// The whole text of one of the desktop's files (the user's lists, the caches,
+// the record of made files): links followed, as a dotfiles folder keeps them,
+// but only a regular file of bounded size, and nothing only when nothing is
+// there. A file that cannot be read throws rather than reads as empty, so it is
+// never rewritten from nothing.
+std::optional<std::string> readDesktopFile(const std::string& path);
 
 // Writes a whole file at once (new file renamed over the old), making and
 // recording its missing folders, and recording the file when it is new. A

@@ -5,7 +5,6 @@
 #include "platform/XdgFolders.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -33,8 +32,7 @@ struct MimeApps {
 
     static MimeApps load() {
         MimeApps apps;
-        std::ifstream in(mimeAppsPath(), std::ios::binary);
-        const std::string text(std::istreambuf_iterator<char>(in), {});
+        const std::string text = readDesktopFile(mimeAppsPath()).value_or("");
         std::size_t start = 0;
         while (start < text.size()) {
             const std::size_t end = text.find('\n', start);

@@ -2,6 +2,9 @@
 // taking each away again.
 #include "ShellFixture.h"
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace {
 
 using namespace shelltest;
@@ -211,6 +214,26 @@ TEST_F(ShellIntegrationTest, DefaultApplicationsKeepOtherProgramsChoices) {
          "[Default Applications]\napplication/x-kerf-script=kerf-script.desktop;b.desktop;\n");
     kerf::removeDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId);
     EXPECT_EQ(testsupport::readWholeFile(kerf::mimeAppsPath()), "[Default Applications]\napplication/x-kerf-script=b.desktop;\n");
+}
+
+// A user's list that cannot be read (a pipe, a folder) was read as empty and
+// then rewritten from nothing, or hung on the pipe: it is refused, left as it was.
+TEST_F(ShellIntegrationTest, AnUnreadableUserListIsRefusedAndLeftAsItIs) {
+    const std::string path = kerf::mimeAppsPath();
+    const std::function<void()> makeUnreadable[] = {
+        [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        [&] { fs::create_directories(path); },
+    };
+    for (const auto& make : makeUnreadable) {
+        fs::remove_all(path);
+        fs::create_directories(fs::path(path).parent_path());
+        make();
+        const auto type = fs::symlink_status(path).type();
+        EXPECT_THROW(kerf::setDefaultApplication(kerf::kScriptMimeType, kerf::kScriptTypeDesktopId),
+                     platform::UserError);
+        EXPECT_EQ(fs::symlink_status(path).type(), type);
+    }
+    fs::remove_all(path);
 }
 
 TEST_F(ShellIntegrationTest, SendToLinkGoesToTheShellFoldersValueOrTheFileManagersSendToFolder) {
