@@ -1,6 +1,7 @@
 #include "Companions.h"
 
 #include "Host.h"
+#include "RecoveryReader.h"
 #include "SliceSet.h"
 #include "platform/FileError.h"
 #include "platform/FileSystem.h"
@@ -34,6 +35,8 @@ void deleteSource(Host& host, const std::string& sourcePath, int sliceCount) {
     for (const std::string& path : {set.scriptPath(), set.batchPath(), set.readmePath(), set.rebuilderPath()})
         if (const auto st = folder.entry(platform::fileNameOf(path)); st && S_ISREG(st->st_mode))
             written.push_back(platform::fileNameOf(path));
+    for (const std::string& name : RecoveryReader::namesOf(folder, set.baseName))
+        written.push_back(name);
     try {
         folder.flushFiles(written);
     } catch (const platform::FileError& e) {

@@ -24,14 +24,14 @@ using testsupport::writeWholeFile;
 // Once the source is gone the slices are the only copy: each of them, the
 // script and the folder are on the disk before the source is deleted, and a
 // flush that fails deletes nothing.
-TEST(DurableSplit, SlicesScriptAndFolderAreFlushedBeforeTheSourceIsDeleted) {
+TEST(DurableSplit, SlicesScriptCompanionsAndFolderAreFlushedBeforeTheSourceIsDeleted) {
     if (!testsupport::straceWorks())
         GTEST_SKIP() << "strace cannot trace here";
     const std::string bytes = patternBytes(3 * 51200 + 1000, 4);
-    // Preset 10 (50 Ko): four slices.
+    // Preset 10 (50 Ko): four slices, and recovery files for one.
     auto split = [&](const TempFolder& dir, const std::string& inject) {
         writeWholeFile(dir / "film.avi", bytes);
-        return runTraced(dir.folder(), {KERF_BENCH, "split", dir / "film.avi", "10", "effacer"}, "",
+        return runTraced(dir.folder(), {KERF_BENCH, "split", "--secours", "1", dir / "film.avi", "10", "effacer"}, "",
                          testsupport::kFlushAndDeleteCalls, inject);
     };
     // Each file's bytes waited for, then the file system's flush (their sizes
@@ -53,7 +53,8 @@ TEST(DurableSplit, SlicesScriptAndFolderAreFlushedBeforeTheSourceIsDeleted) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
         const std::size_t deletion = firstCall(run, "unlink", "film.avi");
         ASSERT_LT(deletion, run.calls.size());
-        for (const char* name : {"film.k01>", "film.k02>", "film.k03>", "film.k04>", "film.d>"})
+        for (const char* name : {"film.k01>", "film.k02>", "film.k03>", "film.k04>", "film.d>", "film.par2>",
+                                 "film.vol0+1.par2>"})
             EXPECT_LT(waitedFor(run, name), deletion) << name;
         const std::size_t flushed = firstCall(run, "syncfs(", "<" + dir.folder() + ">");
         EXPECT_LT(flushed, deletion);
