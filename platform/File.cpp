@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <optional>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <utility>
 
 namespace platform {
@@ -52,6 +54,19 @@ int openRegular(int folder, const char* name, const std::string& shown, int flag
     return fd;
 }
 
+// Every page of the file's first bytes is in the page cache. A mapping that
+// is never touched reads nothing and cannot fault.
+bool allInCache(int fd, std::int64_t bytes) {
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return false;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident((static_cast<std::size_t>(bytes) + page - 1) / page);
+    const bool known = ::mincore(map, static_cast<std::size_t>(bytes), resident.data()) == 0;
+    ::munmap(map, static_cast<std::size_t>(bytes));
+    return known && std::all_of(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+}
+
 int openRegular(const std::string& path, int flags) { return openRegular(AT_FDCWD, systemPath(path), path, flags); }
 
 } // namespace
@@ -77,7 +92,8 @@ File File::append(const std::string& path) {
 
 File::File(File&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_kernelCopy(other.m_kernelCopy),
-      m_holesChecked(other.m_holesChecked), m_hasHoles(other.m_hasHoles) {}
+      m_holesChecked(other.m_holesChecked), m_hasHoles(other.m_hasHoles), m_readOnce(other.m_readOnce),
+      m_leftCacheTo(other.m_leftCacheTo) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -88,6 +104,8 @@ File& File::operator=(File&& other) noexcept {
         m_kernelCopy = other.m_kernelCopy;
         m_holesChecked = other.m_holesChecked;
         m_hasHoles = other.m_hasHoles;
+        m_readOnce = other.m_readOnce;
+        m_leftCacheTo = other.m_leftCacheTo;
     }
     return *this;
 }
@@ -141,8 +159,10 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
         return skipped;
     while (m_kernelCopy) {
         ssize_t n = ::copy_file_range(m_fd, nullptr, out.m_fd, nullptr, static_cast<std::size_t>(bytes), 0);
-        if (n >= 0)
+        if (n >= 0) {
+            leaveCacheBehind();
             return n;
+        }
         if (errno == EINTR)
             continue;
         // These say the kernel cannot copy between these two files; anything else is a real failure.
@@ -154,7 +174,25 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
         // The kernel does not say which side failed: a read error names the source.
         throwFileError(err, (err == ENOSPC || err == EDQUOT || err == EFBIG) ? out.m_path : m_path);
     }
-    return copyThroughBuffer(out, bytes);
+    const std::int64_t moved = copyThroughBuffer(out, bytes);
+    leaveCacheBehind();
+    return moved;
+}
+
+void File::readOnce() {
+    const std::int64_t bytes = size();
+    m_leftCacheTo = position();
+    m_readOnce = bytes > m_leftCacheTo && !allInCache(m_fd, bytes);
+}
+
+void File::leaveCacheBehind() {
+    if (!m_readOnce)
+        return;
+    const std::int64_t at = position();
+    // Only a hint: a file the kernel keeps cached anyway copies all the same.
+    if (at > m_leftCacheTo)
+        ::posix_fadvise(m_fd, m_leftCacheTo, at - m_leftCacheTo, POSIX_FADV_DONTNEED);
+    m_leftCacheTo = at;
 }
 
 unsigned File::permissions() const {
@@ -242,14 +280,16 @@ std::int64_t File::skipHole(File& out, std::int64_t& bytes) {
 }
 
 std::int64_t File::copyThroughBuffer(File& out, std::int64_t bytes) {
-    char buffer[2048];
+    // Where the kernel cannot copy, the whole set passes through here.
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::int64_t>(bytes, 256 * 1024)));
     std::int64_t moved = 0;
     while (moved < bytes) {
-        auto want = static_cast<std::size_t>(std::min<std::int64_t>(sizeof buffer, bytes - moved));
-        std::size_t got = read(buffer, want);
+        const auto want =
+            static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), bytes - moved));
+        std::size_t got = read(buffer.data(), want);
         if (got == 0)
             break;
-        out.writeAll(buffer, got);
+        out.writeAll(buffer.data(), got);
         moved += static_cast<std::int64_t>(got);
     }
     return moved;

@@ -42,6 +42,11 @@ public:
     // it: returns its size. At data, returns 0 and narrows bytes to the data
     // before the next hole. For copies that must see the bytes on their way.
     std::int64_t skipHole(File& out, std::int64_t& bytes);
+    // This file is read once, from here to its end, by copyTo: unless it is
+    // all in the cache now, what copyTo has read leaves the cache behind it,
+    // so that a small memory gives up the bytes already used, not those read
+    // ahead, and nothing is read from the disk twice.
+    void readOnce();
     // Permission bits of the open file, and setting them on it, never through a path.
     unsigned permissions() const;
     bool setPermissions(unsigned bits) noexcept;
@@ -75,12 +80,15 @@ private:
     static File openIn(int folder, const char* name, std::string shown, int flags);
     File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
     std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
+    void leaveCacheBehind();
 
     int m_fd = -1;
     std::string m_path;
     bool m_kernelCopy = true;
     bool m_holesChecked = false;
     bool m_hasHoles = false;
+    bool m_readOnce = false;
+    std::int64_t m_leftCacheTo = 0;
 };
 
 } // namespace platform

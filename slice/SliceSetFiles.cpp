@@ -81,7 +81,7 @@ SliceSetFiles::Outcome SliceSetFiles::copySlices(const Events& events) {
     platform::File& out = m_rebuilt->file();
     std::optional<HashingCopy> hashing;
     if (m_prints.present)
-        hashing.emplace(HashingCopy::Road::Buffered);
+        hashing.emplace();
     const std::vector<std::string>& digests = m_prints.values.slices;
     std::deque<std::pair<std::string, std::int64_t>> unchecked; // copied, digest not yet seen
     int checked = 0;
@@ -106,6 +106,7 @@ SliceSetFiles::Outcome SliceSetFiles::copySlices(const Events& events) {
     for (int n = 1; n <= m_info.sliceCount; ++n) {
         const std::string name = sliceName(n);
         platform::File slice = m_folder.openRead(name);
+        slice.readOnce();
         const std::int64_t size = slice.size();
         if (hashing)
             hashing->beginPiece();

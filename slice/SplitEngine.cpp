@@ -123,12 +123,13 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     const bool withScript = makesScript(defaults, toggles);
     std::optional<HashingCopy> hashing;
     if (withScript)
-        hashing.emplace(HashingCopy::Road::ReadBack);
+        hashing.emplace();
     // Summed from each slice as written, read back from the page cache while the next is copied.
     std::unique_ptr<RecoveryCompanion> recovery;
     const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);
     if (makesRecovery(defaults, toggles) && replaced > 0)
         recovery = std::make_unique<RecoveryCompanion>(source.file, set, plan.sliceBytes, plan.sliceCount, replaced);
+    source.file.readOnce();
     std::int64_t position = 0;
     int n = 1;
     while (position < end) {

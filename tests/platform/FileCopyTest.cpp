@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -55,6 +58,64 @@ TEST(FileCopy, MovesEveryByteWhateverTheTargetAndKeepsHoles) {
         ::stat(target.c_str(), &st);
         if (!row.append) {
             EXPECT_LT(st.st_blocks * 512, 4 << 20) << row.name;
+        }
+    }
+}
+
+// Pages of the file now in the page cache.
+std::size_t pagesInCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+    std::vector<unsigned char> pages((size + 4095) / 4096);
+    EXPECT_EQ(::mincore(map, size, pages.data()), 0);
+    ::munmap(map, size);
+    ::close(fd);
+    return static_cast<std::size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
+
+void dropFromCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// A file read once gives back the cache it took, and leaves a cache it found
+// whole as it was: a big join neither evicts its own read-ahead nor empties
+// the cache of a set read just before.
+TEST(FileCopy, AFileReadOnceLeavesTheCacheAsItFoundIt) {
+    const testsupport::TempFolder folder("kerf-copy");
+    const std::string dir = folder.path();
+    const std::string bytes(24 << 20, 'c');
+    testsupport::writeWholeFile(dir + "in", bytes);
+    const std::size_t pages = bytes.size() / 4096;
+    dropFromCache(dir + "in");
+    if (pagesInCache(dir + "in") > pages / 2)
+        GTEST_SKIP() << "this file system keeps every page in memory";
+    for (bool cached : {false, true}) {
+        for (bool append : {false, true}) { // an appending target has the buffer copy
+            SCOPED_TRACE(std::string(cached ? "cached" : "not cached") + (append ? ", through the buffer" : ""));
+            if (cached)
+                (void)testsupport::readWholeFile(dir + "in");
+            else
+                dropFromCache(dir + "in");
+            auto in = platform::File::openRead(dir + "in");
+            auto out = append ? platform::File::append(dir + "out") : platform::File::create(dir + "out");
+            in.readOnce();
+            std::int64_t total = 0;
+            while (std::int64_t n = in.copyTo(out, 4 << 20))
+                total += n;
+            out.close();
+            EXPECT_EQ(total, static_cast<std::int64_t>(bytes.size()));
+            EXPECT_TRUE(testsupport::readWholeFile(dir + "out") == bytes);
+            if (cached)
+                EXPECT_EQ(pagesInCache(dir + "in"), pages);
+            else
+                EXPECT_LT(pagesInCache(dir + "in"), pages / 8);
+            ::unlink((dir + "out").c_str());
         }
     }
 }
