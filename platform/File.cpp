@@ -54,6 +54,9 @@ int openRegular(int folder, const char* name, const std::string& shown, int flag
     return fd;
 }
 
+// How much is read between two calls that give the cache back.
+constexpr std::int64_t kLeaveBehindBytes = 4 * 1024 * 1024;
+
 // Every page of the file's first bytes is in the page cache. A mapping that
 // is never touched reads nothing and cannot fault.
 bool allInCache(int fd, std::int64_t bytes) {
@@ -118,8 +121,10 @@ File::~File() {
 std::size_t File::read(void* buffer, std::size_t size) {
     for (;;) {
         ssize_t n = ::read(m_fd, buffer, size);
-        if (n >= 0)
+        if (n >= 0) {
+            leaveCacheBehind();
             return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR)
             throwFileError(errno, m_path);
     }
@@ -179,19 +184,22 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
     return moved;
 }
 
-void File::readOnce() {
+bool File::readOnce() {
     const std::int64_t bytes = size();
     m_leftCacheTo = position();
     m_readOnce = bytes > m_leftCacheTo && !allInCache(m_fd, bytes);
+    return !m_readOnce;
 }
 
 void File::leaveCacheBehind() {
     if (!m_readOnce)
         return;
     const std::int64_t at = position();
+    // A few calls per slice: each may have to empty every processor's list of new pages.
+    if (at - m_leftCacheTo < kLeaveBehindBytes)
+        return;
     // Only a hint: a file the kernel keeps cached anyway copies all the same.
-    if (at > m_leftCacheTo)
-        ::posix_fadvise(m_fd, m_leftCacheTo, at - m_leftCacheTo, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(m_fd, m_leftCacheTo, at - m_leftCacheTo, POSIX_FADV_DONTNEED);
     m_leftCacheTo = at;
 }
 

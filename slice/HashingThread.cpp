@@ -38,6 +38,16 @@ void HashingThread::hashRange(std::shared_ptr<const platform::File> file, std::i
         post({Job::Kind::Range, std::move(file), offset, size});
 }
 
+std::uint64_t HashingThread::hashBytes(const void* data, std::size_t size) {
+    return size > 0 ? post({Job::Kind::Bytes, nullptr, 0, static_cast<std::int64_t>(size), data}) : 0;
+}
+
+void HashingThread::waitFor(std::uint64_t ticket) {
+    std::unique_lock lock(m_mutex);
+    m_done.wait(lock, [&] { return m_finished >= ticket || m_error; });
+    rethrow();
+}
+
 void HashingThread::beginPiece() { post({Job::Kind::BeginPiece, nullptr, 0, 0}); }
 
 void HashingThread::endPiece() { post({Job::Kind::EndPiece, nullptr, 0, 0}); }
@@ -61,14 +71,16 @@ std::string HashingThread::wholeDigest() {
     return m_whole.text();
 }
 
-void HashingThread::post(Job job) {
+std::uint64_t HashingThread::post(Job job) {
     std::unique_lock lock(m_mutex);
     rethrow();
+    const std::uint64_t ticket = ++m_posted;
     // Marks given before any bytes need no thread.
-    if (!m_thread.joinable() && job.kind != Job::Kind::Range) {
+    if (!m_thread.joinable() && (job.kind == Job::Kind::BeginPiece || job.kind == Job::Kind::EndPiece)) {
         if (auto text = apply(job))
             m_pieceTexts.push_back(std::move(*text));
-        return;
+        ++m_finished;
+        return ticket;
     }
     m_done.wait(lock, [&] {
         return m_error || (m_queuedBytes < kMaxQueuedBytes && m_jobs.size() < kMaxQueuedJobs);
@@ -82,6 +94,7 @@ void HashingThread::post(Job job) {
     }
     lock.unlock();
     m_work.notify_one();
+    return ticket;
 }
 
 void HashingThread::run() {
@@ -106,6 +119,7 @@ void HashingThread::run() {
         if (text)
             m_pieceTexts.push_back(std::move(*text));
         m_working = false;
+        ++m_finished;
         m_queuedBytes -= job.size;
         if (error) {
             // Nothing after a failed read can be hashed in order: the rest is dropped.
@@ -125,6 +139,7 @@ std::optional<std::string> HashingThread::apply(const Job& job) {
         m_piece.reset();
         return text;
     }
+    case Job::Kind::Bytes: update(job.data, static_cast<std::size_t>(job.size)); return std::nullopt;
     case Job::Kind::Range: break;
     }
     std::int64_t done = 0;

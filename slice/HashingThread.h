@@ -18,8 +18,8 @@ namespace slice {
 
 // The digests of one stream of bytes, the whole and each piece of it (a
 // slice), taken on a thread of their own while the caller moves on: from
-// ranges of files the caller has just written, read back from the page cache.
-// Every byte is hashed in the order given.
+// ranges of files the caller has just written, read back from the page cache,
+// or from buffers the caller hands over. Every byte is hashed in the order given.
 class HashingThread {
 public:
     HashingThread() = default;
@@ -29,6 +29,10 @@ public:
 
     // Hashes bytes [offset, offset + size) of file, on the thread.
     void hashRange(std::shared_ptr<const platform::File> file, std::int64_t offset, std::int64_t size);
+    // Hashes the bytes at data on the thread; they must stay as they are
+    // until waitFor(the returned ticket) has returned.
+    std::uint64_t hashBytes(const void* data, std::size_t size);
+    void waitFor(std::uint64_t ticket);
     // The bytes hashed between the two also go into a digest of their own.
     void beginPiece();
     void endPiece();
@@ -42,13 +46,15 @@ public:
 
 private:
     struct Job {
-        enum class Kind { Range, BeginPiece, EndPiece } kind;
+        enum class Kind { Range, Bytes, BeginPiece, EndPiece } kind;
         std::shared_ptr<const platform::File> file;
         std::int64_t offset = 0;
         std::int64_t size = 0;
+        const void* data = nullptr;
     };
 
-    void post(Job job);
+    // The job's ticket: done once waitFor(it) returns.
+    std::uint64_t post(Job job);
     void run();
     // Hashes or marks; the text of a piece that it ends.
     std::optional<std::string> apply(const Job& job);
@@ -66,6 +72,8 @@ private:
     std::condition_variable m_done;
     std::deque<Job> m_jobs;
     std::int64_t m_queuedBytes = 0;
+    std::uint64_t m_posted = 0;
+    std::uint64_t m_finished = 0;
     bool m_working = false;
     bool m_stopping = false;
     std::exception_ptr m_error;

@@ -81,7 +81,7 @@ SliceSetFiles::Outcome SliceSetFiles::copySlices(const Events& events) {
     platform::File& out = m_rebuilt->file();
     std::optional<HashingCopy> hashing;
     if (m_prints.present)
-        hashing.emplace();
+        hashing.emplace(HashingCopy::Road::ReadBack);
     const std::vector<std::string>& digests = m_prints.values.slices;
     std::deque<std::pair<std::string, std::int64_t>> unchecked; // copied, digest not yet seen
     int checked = 0;

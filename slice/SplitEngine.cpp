@@ -121,15 +121,18 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     const std::int64_t end = source.file.size();
     // The fingerprints go into the script, so they are made only with it.
     const bool withScript = makesScript(defaults, toggles);
+    // From the disk, the bytes go through buffers: the kernel's copy, faster
+    // from the cache, has its slices evicted by a small memory before they
+    // are read back, and reads them twice.
+    const bool inCache = source.file.readOnce();
     std::optional<HashingCopy> hashing;
     if (withScript)
-        hashing.emplace();
+        hashing.emplace(inCache ? HashingCopy::Road::ReadBack : HashingCopy::Road::Buffered);
     // Summed from each slice as written, read back from the page cache while the next is copied.
     std::unique_ptr<RecoveryCompanion> recovery;
     const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);
     if (makesRecovery(defaults, toggles) && replaced > 0)
         recovery = std::make_unique<RecoveryCompanion>(source.file, set, plan.sliceBytes, plan.sliceCount, replaced);
-    source.file.readOnce();
     std::int64_t position = 0;
     int n = 1;
     while (position < end) {

@@ -50,12 +50,15 @@ struct Result {
     std::string whole;
 };
 
+constexpr slice::HashingCopy::Road kRoads[] = {slice::HashingCopy::Road::ReadBack,
+                                               slice::HashingCopy::Road::Buffered};
+
 // Copies every source in turn to one target, as a join does, one piece per
 // move, each source closed as soon as its pieces are moved.
-Result copyThrough(const std::vector<Source>& sources, const std::string& targetPath) {
+Result copyThrough(slice::HashingCopy::Road road, const std::vector<Source>& sources, const std::string& targetPath) {
     ::unlink(targetPath.c_str());
     platform::File out = platform::File::create(targetPath);
-    slice::HashingCopy copy;
+    slice::HashingCopy copy(road);
     for (const Source& source : sources) {
         platform::File in = platform::File::openRead(source.path);
         std::int64_t left = static_cast<std::int64_t>(source.bytes.size());
@@ -84,7 +87,7 @@ TEST(HashingCopy, MovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
     std::vector<Source> sources;
     sources.push_back({dir / "a", patternBytes(3 * (1 << 20) + 1234, 5), {1 << 20 | 5, 0, 2048, 1 << 30}});
     writeWholeFile(sources[0].path, sources[0].bytes);
-    // Thousands of tiny pieces.
+    // Thousands of tiny pieces: more than the buffers, each reused many times.
     sources.push_back({dir / "b", patternBytes(30000, 6), std::vector<std::int64_t>(3000, 10)});
     writeWholeFile(sources[1].path, sources[1].bytes);
     sources.push_back({dir / "s", makeSparse(dir / "s"), {4096, 20 << 20}});
@@ -100,10 +103,13 @@ TEST(HashingCopy, MovesTheBytesAndGivesTheDigestsOfTheBytesMoved) {
             at += size;
         }
     }
-    const Result result = copyThrough(sources, dir / "out");
-    EXPECT_TRUE(result.written == all);
-    EXPECT_EQ(result.pieces, expected);
-    EXPECT_EQ(result.whole, digestOf(all));
+    for (const auto road : kRoads) {
+        SCOPED_TRACE(static_cast<int>(road));
+        const Result result = copyThrough(road, sources, dir / "out");
+        EXPECT_TRUE(result.written == all);
+        EXPECT_EQ(result.pieces, expected);
+        EXPECT_EQ(result.whole, digestOf(all));
+    }
 }
 
 // A source rewritten while it is copied (a sync client, a download still
@@ -124,7 +130,7 @@ TEST(HashingCopy, DigestsAreThoseOfTheBytesWrittenWhileTheSourceChanges) {
     for (int round = 0; round < 20; ++round) {
         platform::File in = platform::File::openRead(dir / "in");
         platform::File out = platform::File::create(dir / "out");
-        slice::HashingCopy copy;
+        slice::HashingCopy copy(kRoads[round % 2]);
         copy.beginPiece();
         ASSERT_EQ(copy.move(in, out, static_cast<std::int64_t>(size)), static_cast<std::int64_t>(size));
         copy.endPiece();
