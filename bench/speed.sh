@@ -10,9 +10,10 @@
 # RUNS (default 9) runs of each command are taken in turn, A B C A B C ...,
 # the whole script pinned to the processors of PIN (default 2,3); before each
 # run the previous output is deleted and `sync` is run, and for cold figures
-# the page cache is dropped. joindel answers yes to the delete question, so
-# the rebuilt file is flushed and the slices deleted; cpsync and catsync are
-# cp and cat followed by sync, catsyncrm then deletes the slices too. The figures
+# the page cache is dropped, for warm ones every input is read into it.
+# joindel answers yes to the delete question, so the rebuilt file is flushed
+# and the slices deleted; cpsync and catsync are cp and cat followed by sync,
+# catsyncrm then deletes the slices too. The figures
 # are medians; a ratio is the median of the run-by-run ratios. BASE=other/build
 # adds that build's Kerf beside this one.
 set -euo pipefail
@@ -112,11 +113,20 @@ kerfjoin_run() { "$bench" join recset/big.d; }
 par2repair_clean() { rm -f recset/big.k05 recset/big.k05.1; }
 par2repair_run() { (cd recset && par2 repair -q -t"$cores" -T"$cores" big.par2); }
 
-# Microseconds of one run, after sync and, for cold runs, a dropped page cache.
+# Every file a contestant reads, into the page cache: a join or split gives
+# back the cache of an input it found only partly there.
+warmUp() { find big joinset tenset recset -maxdepth 1 -type f -exec cat {} + >/dev/null; }
+
+# Microseconds of one run, after sync and, for cold runs, a dropped page
+# cache, for warm runs the inputs read into it.
 once() { # cold|warm name
     "$2_clean"
     sync
-    [ "$1" = cold ] && echo 3 >/proc/sys/vm/drop_caches
+    if [ "$1" = cold ]; then
+        echo 3 >/proc/sys/vm/drop_caches
+    else
+        warmUp
+    fi
     local t0 t1
     t0=$(date +%s%N)
     "$2_run" >/dev/null

@@ -187,8 +187,8 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
 bool File::readOnce() {
     const std::int64_t bytes = size();
     m_leftCacheTo = position();
-    m_readOnce = bytes > m_leftCacheTo && !allInCache(m_fd, bytes);
-    return !m_readOnce;
+    m_readOnce = bytes - m_leftCacheTo >= kLeaveBehindBytes && !allInCache(m_fd, bytes);
+    return m_readOnce;
 }
 
 void File::leaveCacheBehind() {

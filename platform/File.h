@@ -42,11 +42,11 @@ public:
     // it: returns its size. At data, returns 0 and narrows bytes to the data
     // before the next hole. For copies that must see the bytes on their way.
     std::int64_t skipHole(File& out, std::int64_t& bytes);
-    // This file is read once, from here to its end, by read or copyTo:
-    // unless it is all in the cache now, what they have read leaves the cache
-    // behind them, so that a small memory gives up the bytes already used, not
-    // those read ahead, and nothing is read from the disk twice. True when it
-    // is all in the cache: nothing will be read from the disk.
+    // This file is read once, from here to its end, by read or copyTo.
+    // Unless it is all in the cache now, or too small to matter, what they
+    // have read leaves the cache behind them, so that a small memory gives up
+    // the bytes already used rather than those read ahead, and nothing is read
+    // from the disk twice. True when it does so.
     bool readOnce();
     // Permission bits of the open file, and setting them on it, never through a path.
     unsigned permissions() const;

@@ -124,10 +124,10 @@ void SplitEngine::splitSlices(SplitSource& source, const SplitChoices& choices, 
     // From the disk, the bytes go through buffers: the kernel's copy, faster
     // from the cache, has its slices evicted by a small memory before they
     // are read back, and reads them twice.
-    const bool inCache = source.file.readOnce();
+    const bool fromDisk = source.file.readOnce();
     std::optional<HashingCopy> hashing;
     if (withScript)
-        hashing.emplace(inCache ? HashingCopy::Road::ReadBack : HashingCopy::Road::Buffered);
+        hashing.emplace(fromDisk ? HashingCopy::Road::Buffered : HashingCopy::Road::ReadBack);
     // Summed from each slice as written, read back from the page cache while the next is copied.
     std::unique_ptr<RecoveryCompanion> recovery;
     const int replaced = RecoveryCompanion::slicesReplaced(defaults.recoverySlices, plan.sliceCount);

@@ -104,7 +104,7 @@ TEST(FileCopy, AFileReadOnceLeavesTheCacheAsItFoundIt) {
                 dropFromCache(dir + "in");
             auto in = platform::File::openRead(dir + "in");
             auto out = append ? platform::File::append(dir + "out") : platform::File::create(dir + "out");
-            EXPECT_EQ(in.readOnce(), cached);
+            EXPECT_EQ(in.readOnce(), !cached);
             std::int64_t total = 0;
             while (std::int64_t n = in.copyTo(out, 4 << 20))
                 total += n;
