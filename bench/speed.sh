@@ -115,7 +115,14 @@ par2repair_run() { (cd recset && par2 repair -q -t"$cores" -T"$cores" big.par2);
 
 # Every file a contestant reads, into the page cache: a join or split gives
 # back the cache of an input it found only partly there.
-warmUp() { find big joinset tenset recset -maxdepth 1 -type f -exec cat {} + >/dev/null; }
+# (cat does not read what it sends to /dev/null.)
+warmUp() {
+    local f
+    for f in big joinset/* recset/*; do
+        dd if="$f" of=/dev/null bs=8M status=none
+    done
+    cat tenset/* | cat >/dev/null
+}
 
 # Microseconds of one run, after sync and, for cold runs, a dropped page
 # cache, for warm runs the inputs read into it.
