@@ -24,6 +24,16 @@ if [ -z "${KERF_SPEED_PINNED:-}" ]; then
     KERF_SPEED_PINNED=1 exec taskset -c "$pin" bash "$0" "$@"
 fi
 
+# A virtual machine that hands freed memory back to its host (free page
+# reporting) makes a write into memory freed two seconds before wait for the
+# host to give it back: the same cat took 0.36 s or 2.5 s. Off for the run.
+reporting=/sys/module/page_reporting/parameters/page_reporting_order
+if [ -w "$reporting" ]; then
+    order=$(cat "$reporting")
+    trap 'echo "$order" >"$reporting"' EXIT
+    echo 11 >"$reporting" # above the largest block: nothing is handed back
+fi
+
 build=$(realpath "${1:-build}")
 work=${2:-/var/tmp/kerf-speed}
 parts=" ${*:3} "
@@ -225,7 +235,10 @@ if wanted memory; then
 fi
 if wanted group; then
     # Bytes read from the disk by one cold run inside a memory group of 256 MiB,
-    # against the bytes of the set (ru_inblock, 512-byte blocks, from time -f %I).
+    # against the bytes of the set: sectors read by the disk that holds FOLDER
+    # (/sys/class/block/DISK/stat), so nothing else may read from it meanwhile.
+    # (The process's own count, time -f %I, sometimes reported a fraction of
+    # a cold run's reads.)
     if grep -qw memory /sys/fs/cgroup/cgroup.controllers 2>/dev/null; then
         group=/sys/fs/cgroup/kerf-speed limit=memory.max
     else
@@ -233,16 +246,20 @@ if wanted group; then
     fi
     mkdir -p "$group"
     echo $((256 << 20)) >"$group/$limit"
+    disk=/sys/class/block/$(basename "$(df --output=source . | tail -1)")/stat
     echo "## bytes read from the disk, cold, in a memory group of 256 MiB ($group)"
+    sectorsRead() { awk '{ print $3 }' "$disk"; }
     inGroup() { # label clean-name command...
-        local label=$1 clean=$2 r
+        local label=$1 clean=$2 r before
         shift 2
         for ((r = 0; r < 3; r++)); do
             "${clean}_clean"
             sync
             echo 3 >/proc/sys/vm/drop_caches
-            { /usr/bin/time -f %I sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group" "$@" >/dev/null; } 2>&1 |
-                tail -1 | awk -v l="$label" '{ printf "  %-34s %.3f times the set\n", l, $1 * 512 / 1073741824 }'
+            before=$(sectorsRead)
+            sh -c 'echo $$ >"$0/cgroup.procs" && exec "$@"' "$group" "$@" >/dev/null
+            awk -v l="$label" -v n=$(($(sectorsRead) - before)) \
+                'BEGIN { printf "  %-34s %.3f times the set\n", l, n * 512 / 1073741824 }'
         done
         "${clean}_clean"
     }
