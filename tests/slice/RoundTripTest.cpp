@@ -14,14 +14,25 @@ using testsupport::readWholeFile;
 using testsupport::TempFolder;
 using testsupport::writeWholeFile;
 
+// The file's pages out of the page cache, so that it is read from the disk.
+void dropFromCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 class RoundTrip : public EngineTest {
 protected:
     // Splits the source with the source deleted, rebuilds it from the script,
-    // and returns the slice sizes in order.
-    std::vector<std::int64_t> splitAndJoin(const std::string& source, int preset, int customMo = 0);
+    // and returns the slice sizes in order. fromDisk: the source, then the
+    // slices, are out of the cache when read.
+    std::vector<std::int64_t> splitAndJoin(const std::string& source, int preset, int customMo = 0,
+                                           bool fromDisk = false);
 };
 
-std::vector<std::int64_t> RoundTrip::splitAndJoin(const std::string& source, int preset, int customMo) {
+std::vector<std::int64_t> RoundTrip::splitAndJoin(const std::string& source, int preset, int customMo,
+                                                  bool fromDisk) {
     slice::SplitChoices chosen;
     chosen.defaults.deleteSourceByDefault = true;
     chosen.presetIndex = preset;
@@ -32,6 +43,8 @@ std::vector<std::int64_t> RoundTrip::splitAndJoin(const std::string& source, int
     if (!opened)
         return {};
     const slice::SlicePlan plan = slice::planSlices(chosen, opened->size);
+    if (fromDisk)
+        dropFromCache(source);
     split.startSplit(*opened, chosen);
     EXPECT_EQ(host.lastLine(), "...Ok");
     EXPECT_FALSE(std::filesystem::exists(source));
@@ -40,6 +53,9 @@ std::vector<std::int64_t> RoundTrip::splitAndJoin(const std::string& source, int
     for (int n = 1; n <= plan.sliceCount; ++n)
         sizes.push_back(static_cast<std::int64_t>(std::filesystem::file_size(set.slicePath(n))));
     EXPECT_FALSE(std::filesystem::exists(set.slicePath(plan.sliceCount + 1)));
+    if (fromDisk)
+        for (int n = 1; n <= plan.sliceCount; ++n)
+            dropFromCache(set.slicePath(n));
     join.startJoin(set.scriptPath());
     EXPECT_EQ(host.lastLine(), "...Ok");
     return sizes;
@@ -51,17 +67,19 @@ TEST_F(RoundTrip, SplitThenJoinGivesBackEveryByte) {
         int preset;
         int customMo;
         std::vector<std::int64_t> slices;
+        bool fromDisk = false; // read from the disk, each file gives the cache back as it is read
     };
     for (const Row& row : {Row{51200, 10, 0, {51200}}, Row{2 * 51200 - 1, 10, 0, {51200, 51199}},
                            Row{3 * 51200, 10, 0, {51200, 51200, 51200}}, Row{3 * 51200 + 1, 10, 0, {51200, 51200, 51200, 1}},
                            Row{3500000, 4, 0, {1456128, 1456128, 587744}},
                            // Slices larger than one copy run.
-                           Row{20 * 1048576 + 3, slice::kCustomPreset, 9, {9435136, 9435136, 2101251}}}) {
+                           Row{20 * 1048576 + 3, slice::kCustomPreset, 9, {9435136, 9435136, 2101251}},
+                           Row{20 * 1048576 + 3, slice::kCustomPreset, 9, {9435136, 9435136, 2101251}, true}}) {
         TempFolder folder;
         const std::string source = folder / "film.avi";
         const std::string bytes = patternBytes(row.size, static_cast<unsigned>(row.size));
         writeWholeFile(source, bytes);
-        EXPECT_EQ(splitAndJoin(source, row.preset, row.customMo), row.slices) << row.size;
+        EXPECT_EQ(splitAndJoin(source, row.preset, row.customMo, row.fromDisk), row.slices) << row.size;
         EXPECT_TRUE(readWholeFile(source) == bytes) << row.size;
     }
 }
