@@ -95,7 +95,8 @@ File File::append(const std::string& path) {
 
 File::File(File&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_kernelCopy(other.m_kernelCopy),
-      m_holesChecked(other.m_holesChecked), m_hasHoles(other.m_hasHoles), m_readOnce(other.m_readOnce),
+      m_mappedCopy(other.m_mappedCopy), m_holesChecked(other.m_holesChecked), m_hasHoles(other.m_hasHoles),
+      m_readOnce(other.m_readOnce),
       m_leftCacheTo(other.m_leftCacheTo) {}
 
 File& File::operator=(File&& other) noexcept {
@@ -105,6 +106,7 @@ File& File::operator=(File&& other) noexcept {
         m_fd = std::exchange(other.m_fd, -1);
         m_path = std::move(other.m_path);
         m_kernelCopy = other.m_kernelCopy;
+        m_mappedCopy = other.m_mappedCopy;
         m_holesChecked = other.m_holesChecked;
         m_hasHoles = other.m_hasHoles;
         m_readOnce = other.m_readOnce;
@@ -162,6 +164,12 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
         return 0;
     if (std::int64_t skipped = skipHole(out, bytes); skipped > 0)
         return skipped;
+    if (m_mappedCopy) {
+        if (const std::int64_t n = copyFromMapping(out, bytes); n >= 0) {
+            leaveCacheBehind();
+            return n;
+        }
+    }
     while (m_kernelCopy) {
         ssize_t n = ::copy_file_range(m_fd, nullptr, out.m_fd, nullptr, static_cast<std::size_t>(bytes), 0);
         if (n >= 0) {
@@ -181,6 +189,56 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
     }
     const std::int64_t moved = copyThroughBuffer(out, bytes);
     leaveCacheBehind();
+    return moved;
+}
+
+std::int64_t File::copyFromMapping(File& out, std::int64_t bytes) {
+    const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+    struct stat st {};
+    if (at < 0 || ::fstat(m_fd, &st) != 0)
+        return -1;
+    if (at >= st.st_size)
+        return 0;
+    bytes = std::min<std::int64_t>(bytes, st.st_size - at);
+    const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    const off_t start = at - at % page;
+    const auto lead = static_cast<std::size_t>(at - start);
+    const std::size_t length = lead + static_cast<std::size_t>(bytes);
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, m_fd, start);
+    if (map == MAP_FAILED) {
+        m_mappedCopy = false;
+        return -1;
+    }
+    // Page tables filled in one call rather than a fault every few pages. A
+    // file that shrank or cannot be read fails here, never as a signal: the
+    // kernel's copy then says what happened.
+    if (::madvise(map, length, MADV_POPULATE_READ) != 0) {
+        if (errno == EINVAL) // before Linux 5.14
+            m_mappedCopy = false;
+        ::munmap(map, length);
+        return -1;
+    }
+    const char* from = static_cast<const char*>(map) + lead;
+    std::int64_t moved = 0;
+    while (moved < bytes) {
+        const ssize_t n = ::write(out.m_fd, from + moved, static_cast<std::size_t>(bytes - moved));
+        if (n > 0) {
+            moved += n;
+            continue;
+        }
+        const int err = errno;
+        if (n < 0 && err == EINTR)
+            continue;
+        ::munmap(map, length);
+        ::lseek(m_fd, at + moved, SEEK_SET);
+        // Our own pages gone from under the write: this file shrank meanwhile.
+        if (n < 0 && err == EFAULT)
+            return moved > 0 ? moved : -1;
+        throwFileError(n < 0 ? err : ENOSPC, out.m_path);
+    }
+    ::munmap(map, length);
+    if (::lseek(m_fd, at + moved, SEEK_SET) < 0)
+        throwFileError(errno, m_path);
     return moved;
 }
 

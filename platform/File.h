@@ -34,9 +34,10 @@ public:
     std::size_t readAt(void* buffer, std::size_t size, std::int64_t offset) const;
     void writeAll(const void* data, std::size_t size);
     void writeAll(const std::string& text) { writeAll(text.data(), text.size()); }
-    // Moves up to bytes from this file's position to the end of out, in the kernel
-    // where the file systems allow it; returns the count moved, 0 at the end.
-    // A hole of the source stays a hole in out.
+    // Moves up to bytes from this file's position to the end of out, written
+    // from a mapping of this file, else copied in the kernel where the file
+    // systems allow it; returns the count moved, 0 at the end. A hole of the
+    // source stays a hole in out.
     std::int64_t copyTo(File& out, std::int64_t bytes);
     // At a hole of this file, extends out over it (up to bytes) and moves past
     // it: returns its size. At data, returns 0 and narrows bytes to the data
@@ -80,12 +81,17 @@ private:
     // name under the open folder; shown is what messages call it.
     static File openIn(int folder, const char* name, std::string shown, int flags);
     File(int fd, std::string path) : m_fd(fd), m_path(std::move(path)) {}
+    // One copy, and whole pages copied whatever the two files' offsets within
+    // a page, where the kernel's own copy between offsets that differ (slices
+    // of 2,048-byte blocks) is a quarter slower. -1: not done, copy another way.
+    std::int64_t copyFromMapping(File& out, std::int64_t bytes);
     std::int64_t copyThroughBuffer(File& out, std::int64_t bytes);
     void leaveCacheBehind();
 
     int m_fd = -1;
     std::string m_path;
     bool m_kernelCopy = true;
+    bool m_mappedCopy = true;
     bool m_holesChecked = false;
     bool m_hasHoles = false;
     bool m_readOnce = false;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
@@ -118,6 +121,36 @@ TEST(FileCopy, AFileReadOnceLeavesTheCacheAsItFoundIt) {
             ::unlink((dir + "out").c_str());
         }
     }
+}
+
+// The copy reads the source through a mapping: a source cut short while it
+// is copied (another program truncating it) ends or fails the copy, never
+// the program with a signal.
+TEST(FileCopy, ASourceCutShortDuringTheCopyNeverKillsTheProgram) {
+    const testsupport::TempFolder folder("kerf-copy");
+    const std::string dir = folder.path();
+    const std::int64_t full = 16 << 20;
+    testsupport::writeWholeFile(dir + "in", std::string(static_cast<std::size_t>(full), 'x'));
+    std::atomic<bool> done{false};
+    std::thread cutter([&] {
+        const int fd = ::open((dir + "in").c_str(), O_WRONLY);
+        for (int i = 0; !done; ++i)
+            EXPECT_EQ(::ftruncate(fd, i % 2 ? full : 4096 * (i % 7)), 0);
+        ::close(fd);
+    });
+    for (int round = 0; round < 200; ++round) {
+        auto in = platform::File::openRead(dir + "in");
+        auto out = platform::File::create(dir + "out");
+        try {
+            std::int64_t total = 0;
+            while (std::int64_t n = in.copyTo(out, 4 << 20))
+                total += n;
+            EXPECT_LE(total, full);
+        } catch (const platform::FileError&) {
+        }
+    }
+    done = true;
+    cutter.join();
 }
 
 TEST(FileCopy, AFullTargetRaisesDiskFull) {
