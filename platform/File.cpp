@@ -14,6 +14,11 @@
 #include <vector>
 #include <utility>
 
+// C libraries older than Linux 5.14 lack the name; such a kernel refuses the call.
+#ifndef MADV_POPULATE_READ
+#define MADV_POPULATE_READ 22
+#endif
+
 namespace platform {
 
 namespace {

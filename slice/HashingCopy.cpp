@@ -7,7 +7,7 @@
 namespace slice {
 
 namespace {
-// The kernel copies this much before the hashing thread hears of it: small
+// This much is copied before the hashing thread hears of it: small
 // enough that hashing follows the copy closely, large enough for few calls.
 constexpr std::int64_t kCopyBytes = 4 * 1024 * 1024;
 // Large enough for few calls, small enough that a buffer is still in the

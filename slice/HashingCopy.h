@@ -20,8 +20,9 @@ namespace slice {
 class HashingCopy {
 public:
     enum class Road {
-        // The kernel copies a range, and the thread reads it back from the
-        // file written, in the page cache: the faster road.
+        // A range is copied in one go (platform::File::copyTo), and the
+        // thread reads it back from the file written, in the page cache: the
+        // faster road.
         ReadBack,
         // Each range is read once into a buffer, hashed there while that
         // buffer is written: for a split of a file read from the disk, whose
