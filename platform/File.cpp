@@ -173,7 +173,9 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
         return 0;
     if (std::int64_t skipped = skipHole(out, bytes); skipped > 0)
         return skipped;
-    if (m_mappedCopy) {
+    // Read from the disk, the kernel's copy reads ahead as it goes, where
+    // filling a mapping waits for each read in turn.
+    if (m_mappedCopy && !m_readOnce) {
         if (const std::int64_t n = copyFromMapping(out, bytes); n >= 0) {
             leaveCacheBehind();
             return n;

@@ -35,9 +35,9 @@ public:
     void writeAll(const void* data, std::size_t size);
     void writeAll(const std::string& text) { writeAll(text.data(), text.size()); }
     // Moves up to bytes from this file's position to the end of out, written
-    // from a mapping of this file, else copied in the kernel where the file
-    // systems allow it; returns the count moved, 0 at the end. A hole of the
-    // source stays a hole in out.
+    // from a mapping of this file unless it is read from the disk (readOnce),
+    // else copied in the kernel where the file systems allow it; returns the
+    // count moved, 0 at the end. A hole of the source stays a hole in out.
     std::int64_t copyTo(File& out, std::int64_t bytes);
     // At a hole of this file, extends out over it (up to bytes) and moves past
     // it: returns its size. At data, returns 0 and narrows bytes to the data
