@@ -105,8 +105,7 @@ File File::append(const std::string& path) {
 File::File(File&& other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_kernelCopy(other.m_kernelCopy),
       m_mappedCopy(other.m_mappedCopy), m_holesChecked(other.m_holesChecked), m_hasHoles(other.m_hasHoles),
-      m_readOnce(other.m_readOnce),
-      m_leftCacheTo(other.m_leftCacheTo) {}
+      m_readOnce(other.m_readOnce), m_leftCacheTo(other.m_leftCacheTo) {}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
