@@ -1,6 +1,7 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "tests/common/FileSizeCap.h"
+#include "tests/common/PageCache.h"
 #include "tests/common/TempFolder.h"
 #include "tests/common/WholeFile.h"
 
@@ -9,14 +10,11 @@
 #include <atomic>
 #include <thread>
 
-#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -65,27 +63,6 @@ TEST(FileCopy, MovesEveryByteWhateverTheTargetAndKeepsHoles) {
     }
 }
 
-// Pages of the file now in the page cache.
-std::size_t pagesInCache(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    struct stat st {};
-    ::fstat(fd, &st);
-    const auto size = static_cast<std::size_t>(st.st_size);
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
-    std::vector<unsigned char> pages((size + 4095) / 4096);
-    EXPECT_EQ(::mincore(map, size, pages.data()), 0);
-    ::munmap(map, size);
-    ::close(fd);
-    return static_cast<std::size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
-}
-
-void dropFromCache(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-}
-
 // A file read once gives back the cache it took, and leaves a cache it found
 // whole as it was: a big join neither evicts its own read-ahead nor empties
 // the cache of a set read just before.
@@ -95,8 +72,8 @@ TEST(FileCopy, AFileReadOnceLeavesTheCacheAsItFoundIt) {
     const std::string bytes(24 << 20, 'c');
     testsupport::writeWholeFile(dir + "in", bytes);
     const std::size_t pages = bytes.size() / 4096;
-    dropFromCache(dir + "in");
-    if (pagesInCache(dir + "in") > pages / 2)
+    testsupport::dropFromCache(dir + "in");
+    if (testsupport::pagesInCache(dir + "in") > pages / 2)
         GTEST_SKIP() << "this file system keeps every page in memory";
     for (bool cached : {false, true}) {
         for (bool append : {false, true}) { // an appending target has the buffer copy
@@ -104,7 +81,7 @@ TEST(FileCopy, AFileReadOnceLeavesTheCacheAsItFoundIt) {
             if (cached)
                 (void)testsupport::readWholeFile(dir + "in");
             else
-                dropFromCache(dir + "in");
+                testsupport::dropFromCache(dir + "in");
             auto in = platform::File::openRead(dir + "in");
             auto out = append ? platform::File::append(dir + "out") : platform::File::create(dir + "out");
             EXPECT_EQ(in.readOnce(), !cached);
@@ -115,9 +92,9 @@ TEST(FileCopy, AFileReadOnceLeavesTheCacheAsItFoundIt) {
             EXPECT_EQ(total, static_cast<std::int64_t>(bytes.size()));
             EXPECT_TRUE(testsupport::readWholeFile(dir + "out") == bytes);
             if (cached)
-                EXPECT_EQ(pagesInCache(dir + "in"), pages);
+                EXPECT_EQ(testsupport::pagesInCache(dir + "in"), pages);
             else
-                EXPECT_LT(pagesInCache(dir + "in"), pages / 8);
+                EXPECT_LT(testsupport::pagesInCache(dir + "in"), pages / 8);
             ::unlink((dir + "out").c_str());
         }
     }

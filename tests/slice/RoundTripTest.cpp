@@ -2,6 +2,7 @@
 #include "platform/File.h"
 #include "slice/OpenedScript.h"
 #include "slice/SliceSet.h"
+#include "tests/common/PageCache.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,18 +10,11 @@
 namespace {
 
 using namespace slice::testing;
+using testsupport::dropFromCache;
 using testsupport::patternBytes;
 using testsupport::readWholeFile;
 using testsupport::TempFolder;
 using testsupport::writeWholeFile;
-
-// The file's pages out of the page cache, so that it is read from the disk.
-void dropFromCache(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-}
 
 class RoundTrip : public EngineTest {
 protected:
