@@ -66,13 +66,15 @@ constexpr std::int64_t kMappedCopyBytes = 256 * 1024;
 // How much is read between two calls that give the cache back.
 constexpr std::int64_t kLeaveBehindBytes = 4 * 1024 * 1024;
 
+std::size_t pageBytes() { return static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)); }
+
 // Every page of the file's first bytes is in the page cache. A mapping that
 // is never touched reads nothing and cannot fault.
 bool allInCache(int fd, std::int64_t bytes) {
     void* map = ::mmap(nullptr, static_cast<std::size_t>(bytes), PROT_READ, MAP_SHARED, fd, 0);
     if (map == MAP_FAILED)
         return false;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t page = pageBytes();
     std::vector<unsigned char> resident((static_cast<std::size_t>(bytes) + page - 1) / page);
     const bool known = ::mincore(map, static_cast<std::size_t>(bytes), resident.data()) == 0;
     ::munmap(map, static_cast<std::size_t>(bytes));
@@ -174,12 +176,9 @@ std::int64_t File::copyTo(File& out, std::int64_t bytes) {
         return skipped;
     // Read from the disk, the kernel's copy reads ahead as it goes, where
     // filling a mapping waits for each read in turn.
-    if (m_mappedCopy && !m_readOnce) {
-        if (const std::int64_t n = copyFromMapping(out, bytes); n >= 0) {
-            leaveCacheBehind();
+    if (m_mappedCopy && !m_readOnce)
+        if (const std::int64_t n = copyFromMapping(out, bytes); n >= 0)
             return n;
-        }
-    }
     while (m_kernelCopy) {
         ssize_t n = ::copy_file_range(m_fd, nullptr, out.m_fd, nullptr, static_cast<std::size_t>(bytes), 0);
         if (n >= 0) {
@@ -212,7 +211,7 @@ std::int64_t File::copyFromMapping(File& out, std::int64_t bytes) {
     bytes = std::min<std::int64_t>(bytes, st.st_size - at);
     if (bytes < kMappedCopyBytes)
         return -1;
-    const auto page = static_cast<off_t>(::sysconf(_SC_PAGESIZE));
+    const auto page = static_cast<off_t>(pageBytes());
     const off_t start = at - at % page;
     const auto lead = static_cast<std::size_t>(at - start);
     const std::size_t length = lead + static_cast<std::size_t>(bytes);
